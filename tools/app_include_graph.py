@@ -68,20 +68,17 @@ KNOWN_FEATURE_CIRCLES = [
 KNOWN_UPWARD_DEFINITIONS = {
     "runtime/win: AppendBarCommand", "runtime/win: AppendFormatSubMenus", "runtime/win: AppendLinkItem",
     "runtime/win: AppendObjectVerbs", "runtime/win: AppendSubMenuByName",
-    "runtime/win: CallCommandSeam", "runtime/win: CheckDocFormats",
-    "runtime/win: CloseDocWindowChecked", "runtime/win: CommandEnabledFor",
-    "runtime/win: DoMenuCommand", "runtime/win: DocumentFilePath", "runtime/win: DocumentWindowOf",
+    "runtime/win: CallCommandSeam", "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
     "runtime/win: EnabledBarMenuCopy", "runtime/win: ExitActiveField", "runtime/win: FindCommandIn",
-    "runtime/win: FrontDocument", "runtime/win: GatherMenuFacts", "runtime/win: GetCommandMenuBar",
+    "runtime/win: GatherMenuFacts", "runtime/win: GetCommandMenuBar",
     "runtime/win: IsObjectVerbEnabled", "runtime/win: LogContextMenuItems", "runtime/win: MenuBarModes",
     "runtime/win: MenuListText", "runtime/win: MenuLoop", "runtime/win: MenuObject",
     "runtime/win: MenuOpened", "runtime/win: OpenDocumentFile", "runtime/win: OpenReferencedFile",
-    "runtime/win: OpenReferencedInBackground", "runtime/win: OpenWindowOfPath",
-    "runtime/win: PerformCommand", "runtime/win: ProgramTestHooks", "runtime/win: RebuildMenuBar",
-    "runtime/win: ReferencedFileHost", "runtime/win: RefreshScriptsMenuIfOpening",
-    "runtime/win: RegisterWheelMessage", "runtime/win: ResolveStepFilePath",
-    "runtime/win: SetDocExclusive", "runtime/win: SetDocWindowMode", "runtime/win: SetUseSystemFormats",
-    "runtime/win: ShowModeContextMenu", "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
+    "runtime/win: OpenReferencedInBackground", "runtime/win: PerformCommand",
+    "runtime/win: ProgramTestHooks", "runtime/win: RebuildMenuBar", "runtime/win: ReferencedFileHost",
+    "runtime/win: RefreshScriptsMenuIfOpening", "runtime/win: RegisterWheelMessage",
+    "runtime/win: ResolveStepFilePath", "runtime/win: ShowModeContextMenu",
+    "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
 }
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)

@@ -1003,9 +1003,9 @@ const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindRef
 
 }  // namespace
 
-shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) { return ShellRecordOf(document); }
-std::string DocumentFilePath(const shell::DocRecord& record) { return PathOf(record); }
-shell::DocRecord* OpenWindowOfPath(const std::string& path) { return OpenWindowOf(path); }
+shell::DocRecord* WindowOfDocument(const core::DocRecord* document) { return ShellRecordOf(document); }
+std::string PathOfDocWindow(const shell::DocRecord& record) { return PathOf(record); }
+shell::DocRecord* WindowOpenOnPath(const std::string& path) { return OpenWindowOf(path); }
 
 shell::DocRecord* OpenWindowNamed(const std::string& fileName) { return OpenWindowWith(fileName, true); }
 
@@ -1201,13 +1201,13 @@ bool CloseDocWindowIfAllowed(shell::DocRecord* record) {
   return false;
 }
 
-void CloseDocWindowChecked(shell::DocRecord* record) {
+void CloseDocWindowAsAsked(shell::DocRecord* record) {
   bool closed = CloseDocWindowIfAllowed(record);
   LogEvent("closed %d", closed ? 1 : 0);
   if (!Shell()->quitting) PostMenuBarRebuild();
 }
 
-bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
+bool ChangeDocWindowMode(shell::DocRecord* record, uint8_t mode) {
   if (record == nullptr) return false;
   WindowsDocSteps steps(record->mode);
   return shell::SetDocWindowMode(*record, mode, steps);
@@ -1288,7 +1288,7 @@ bool OfferAgainToGuests(shell::DocRecord* record) {
   return open != nullptr && IsLocal(*record) && OfferFileToGuests(*record, open->openInfo);
 }
 
-bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
+bool ChangeDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
   if (record == nullptr) return false;
   WindowsDocSteps steps(record->mode);
   return shell::SetDocExclusive(*record, toggle, exclusive, steps);
@@ -1350,7 +1350,7 @@ shell::DocRecord* RecordOfDocFrame(HWND frame) {
   return nullptr;
 }
 
-shell::DocRecord* FrontDocument() {
+shell::DocRecord* ActiveDocRecord() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (main == nullptr) return nullptr;
   CMDIChildWnd* active = main->MDIGetActive();
@@ -1423,6 +1423,13 @@ DocumentWindowCalls DocumentWindowAnswers() {
   calls.resolveStoredReferencePath = StoredReferencePath;
   calls.putBackIntoSharing = OfferAgainToGuests;
   calls.releaseAllHostSessions = ReleaseGuestHostSessions;
+  calls.windowOf = WindowOfDocument;
+  calls.filePath = PathOfDocWindow;
+  calls.windowOfPath = WindowOpenOnPath;
+  calls.closeChecked = CloseDocWindowAsAsked;
+  calls.setMode = ChangeDocWindowMode;
+  calls.setExclusive = ChangeDocExclusive;
+  calls.front = ActiveDocRecord;
   return calls;
 }
 

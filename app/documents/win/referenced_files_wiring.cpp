@@ -65,12 +65,12 @@ std::string NameOfPath(const std::string& path) {
 struct Referring {
   explicit Referring(core::DocRecord* document) {
     from.document = document;
-    shell::DocRecord* record = DocumentWindowOf(document);
+    shell::DocRecord* record = WindowOfDocument(document);
     if (record == nullptr) return;
     if (HostOfGuestDocument(*record, &host)) {
       from.host = &host;
     } else {
-      from.path = DocumentFilePath(*record);
+      from.path = PathOfDocWindow(*record);
       from.shared = FileOfferedToGuests(*record);
     }
   }
@@ -99,9 +99,9 @@ struct FoundPlace {
 
 // The window holding the place's file; null when none does.
 shell::DocRecord* OpenWindowOfPlace(const FoundPlace& place) {
-  if (!place.remote) return OpenWindowOfPath(place.path);
+  if (!place.remote) return WindowOpenOnPath(place.path);
   for (core::DocRecord* document : ProgramDocumentFiles().openDocuments()) {
-    shell::DocRecord* record = DocumentWindowOf(document);
+    shell::DocRecord* record = WindowOfDocument(document);
     documents::RemoteFile held;
     if (record != nullptr && HostOfGuestDocument(*record, &held) && documents::SameRemoteFile(held, place.hosted))
       return record;
@@ -110,7 +110,7 @@ shell::DocRecord* OpenWindowOfPlace(const FoundPlace& place) {
 }
 
 hosts::ReferencedFiles* RememberedOf(core::DocRecord* document, bool create) {
-  shell::DocRecord* record = DocumentWindowOf(document);
+  shell::DocRecord* record = WindowOfDocument(document);
   if (record == nullptr) return nullptr;
   if (record->referencedFiles == nullptr && create) record->referencedFiles = new hosts::ReferencedFiles;
   return static_cast<hosts::ReferencedFiles*>(record->referencedFiles);
@@ -131,7 +131,7 @@ documents::Remembered Remembered(core::DocRecord* document, const std::string& n
   void* found = nullptr;
   if (list == nullptr || !list->FindReferencedFile(PascalOf(name).data(), &found)) return documents::Remembered::kNothing;
   if (found == nullptr) return documents::Remembered::kFailed;
-  *path = DocumentFilePath(*static_cast<shell::DocRecord*>(found));
+  *path = PathOfDocWindow(*static_cast<shell::DocRecord*>(found));
   return documents::Remembered::kOpened;
 }
 
@@ -159,7 +159,7 @@ bool ResolvedPlace(core::DocRecord* document, const uint8_t* reference, const st
 // The stored reference names the located file now, when the referring
 // document is local and may be written.
 void RewriteReference(core::DocRecord* document, const uint8_t* reference, const std::string& path) {
-  shell::DocRecord* record = DocumentWindowOf(document);
+  shell::DocRecord* record = WindowOfDocument(document);
   documents::RemoteFile host;
   if (record == nullptr || record->openState.readOnly || HostOfGuestDocument(*record, &host) || reference == nullptr ||
       reference[0] == 0)
@@ -187,7 +187,7 @@ bool StoreProgramFileReference(core::DocRecord* document, const std::string& fil
       LogEvent("reference-stored %s zone %s %d", hosted.fileName.c_str(), hosted.zoneName.c_str(), stored ? 1 : 0);
       return stored;
     }
-    path = open != nullptr ? DocumentFilePath(*open) : FolderOf(referring.from.path) + file;
+    path = open != nullptr ? PathOfDocWindow(*open) : FolderOf(referring.from.path) + file;
   }
   WindowsVolumes volumes;
   std::string folder = FolderOf(path);
@@ -285,7 +285,7 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
   // alert for a missing file.
   const uint8_t passedOn =
       options & (documents::kOptionKnownDatabase | documents::kOptionSkipFullScreen | documents::kOptionSilent);
-  shell::DocRecord* front = DocumentWindowOf(from);
+  shell::DocRecord* front = WindowOfDocument(from);
   int16_t result = 0;
   // A file another copy hosts is opened as a guest of that copy.
   shell::DocRecord* opened = place.remote ? OpenRemoteDocumentFile(place.hosted, std::string(), &result, mode, passedOn)
@@ -299,7 +299,7 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
       bool newFile = false;
       const uint32_t prompt = (options & documents::kOptionNameMissingFile) ? kLocatePrompt : 0;
       if (!ChooseFileToOpen(&chosen, &type, &newFile, kLocateOptions, prompt, name) || chosen.empty()) break;
-      if ((opened = OpenWindowOfPath(chosen)) == nullptr)
+      if ((opened = WindowOpenOnPath(chosen)) == nullptr)
         opened = OpenDocumentFile(chosen, &result, std::string(), mode, passedOn);
       if (opened != nullptr) {
         located = true;
@@ -310,14 +310,14 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
   }
   gOpening.pop_back();
   gNesting.Leave();
-  if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOfPath(DocumentFilePath(*opened)).c_str());
+  if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOfPath(PathOfDocWindow(*opened)).c_str());
   else LogEvent("referenced-file-not-opened %s options 0x%02X", name.c_str(), unsigned(options));
   if (options & documents::kOptionRemember) {
     hosts::ReferencedFiles* list = RememberedOf(from, true);
     if (list != nullptr && opened == nullptr) list->RememberReferencedFile(nullptr, asked.data());
     else if (list != nullptr && located) list->RememberReferencedFile(opened, asked.data());
   }
-  if (located) RewriteReference(from, reference, DocumentFilePath(*opened));
+  if (located) RewriteReference(from, reference, PathOfDocWindow(*opened));
   // The window of the file that refers stays in front (a file opened in the
   // background never took the activation).
   if (opened != nullptr && mode == documents::kOpenOrdinary && front != nullptr && front->window != nullptr)
@@ -329,7 +329,7 @@ void ForgetReferencedFiles(shell::DocRecord& closing) {
   delete static_cast<hosts::ReferencedFiles*>(closing.referencedFiles);
   closing.referencedFiles = nullptr;
   // Other documents' entries for this one go with it.
-  const std::vector<uint8_t> name = PascalOf(NameOfPath(DocumentFilePath(closing)));
+  const std::vector<uint8_t> name = PascalOf(NameOfPath(PathOfDocWindow(closing)));
   for (core::DocRecord* document : ProgramDocumentFiles().openDocuments()) {
     hosts::ReferencedFiles* list = RememberedOf(document, false);
     void* found = nullptr;

@@ -41,6 +41,40 @@ bool PutBackIntoSharing(shell::DocRecord* record) {
   return answer != nullptr && (*answer)(record);
 }
 
+shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) {
+  const auto* answer = Answer(&DocumentWindowCalls::windowOf);
+  return answer != nullptr ? (*answer)(document) : nullptr;
+}
+
+std::string DocumentFilePath(const shell::DocRecord& record) {
+  const auto* answer = Answer(&DocumentWindowCalls::filePath);
+  return answer != nullptr ? (*answer)(record) : std::string();
+}
+
+shell::DocRecord* OpenWindowOfPath(const std::string& path) {
+  const auto* answer = Answer(&DocumentWindowCalls::windowOfPath);
+  return answer != nullptr ? (*answer)(path) : nullptr;
+}
+
+void CloseDocWindowChecked(shell::DocRecord* record) {
+  if (const auto* answer = Answer(&DocumentWindowCalls::closeChecked)) (*answer)(record);
+}
+
+bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
+  const auto* answer = Answer(&DocumentWindowCalls::setMode);
+  return answer != nullptr && (*answer)(record, mode);
+}
+
+bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
+  const auto* answer = Answer(&DocumentWindowCalls::setExclusive);
+  return answer != nullptr && (*answer)(record, toggle, exclusive);
+}
+
+shell::DocRecord* FrontDocument() {
+  const auto* answer = Answer(&DocumentWindowCalls::front);
+  return answer != nullptr ? (*answer)() : nullptr;
+}
+
 void ReleaseAllHostSessions() {
   if (const auto* answer = Answer(&DocumentWindowCalls::releaseAllHostSessions)) (*answer)();
 }

@@ -1,9 +1,11 @@
 // What the views below the document windows ask of them: a window's
-// document, the copy hosting a guest document, the file a node offers, the
+// document, the front one, a document's window and its file's path, the
+// window of a path, a window closed, its mode changed, its file made
+// exclusive, the copy hosting a guest document, the file a node offers, the
 // path a stored reference names, a file put back into sharing and the host
 // sessions let go as the network stops. The document windows stand above
-// the views that ask (the hosts and sharing dialogs, the drawing of a
-// document window): at start-up the program hands the shell's state their
+// the views that ask (browse and layout mode, the hosts and sharing
+// dialogs, the automation server, the drawing of a window): at start-up the program hands the shell's state their
 // answers (DocumentWindowCalls), and the calls (declared in
 // subsystem_seams.h, and below) go through them. Each answers false or
 // null, or does nothing, while none is put in place.
@@ -31,6 +33,13 @@ struct DocumentWindowCalls {
       resolveStoredReferencePath;
   std::function<bool(shell::DocRecord* record)> putBackIntoSharing;
   std::function<void()> releaseAllHostSessions;
+  std::function<shell::DocRecord*(const core::DocRecord* document)> windowOf;
+  std::function<std::string(const shell::DocRecord& record)> filePath;
+  std::function<shell::DocRecord*(const std::string& path)> windowOfPath;
+  std::function<void(shell::DocRecord* record)> closeChecked;
+  std::function<bool(shell::DocRecord* record, uint8_t mode)> setMode;
+  std::function<bool(shell::DocRecord* record, bool toggle, bool exclusive)> setExclusive;
+  std::function<shell::DocRecord*()> front;
 };
 
 // Offers a local multi-user file to guests when the network runs and it is

@@ -85,12 +85,6 @@ shell::DocRecord* FrontDocument();
 // else the front one.
 inline shell::DocRecord* CommandTarget(shell::DocRecord* given) { return given != nullptr ? given : FrontDocument(); }
 shell::DocRecord* DocRecordOfWindow(HWND frame);
-// Compares the document's own number, date and time formats with the
-// system's; when they differ, asks which to use if the document wants to be
-// asked (force: even when its window is hidden). True when it uses the system's.
-bool CheckDocFormats(shell::DocRecord* record, bool force);
-// Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
-bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
 // Scripting (app/scripts/win): the one script engine of the program, through
 // the answers it gives the shell's state (script_engine_calls.h).
