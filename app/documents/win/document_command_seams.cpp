@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "alert_wiring.h"
+#include "referenced_files_wiring.h"
 #include "browse_window.h"
 #include "command_wiring.h"
 #include "copy_recover_wiring.h"
@@ -145,7 +146,7 @@ int32_t DocPreferencesSheet(shell::DocRecord* given, const SeamCall&) {
 int32_t CloseWindowChecked(shell::DocRecord* given, const SeamCall& call) {
   if (call.a != 0) {
     std::string path;
-    shell::DocRecord* named = ResolveStepFilePath(false, &path) ? WindowOpenOnPath(path) : nullptr;
+    shell::DocRecord* named = LocalPathOfStepFile(false, &path) ? WindowOpenOnPath(path) : nullptr;
     LogEvent("close-step file %s %s", path.empty() ? "-" : path.c_str(), named != nullptr ? "open" : "not open");
     if (named == nullptr || named->window == nullptr) return 0;
     given = named;

@@ -999,7 +999,7 @@ shell::DocRecord* OpenWindowOf(const std::string& path) { return OpenWindowWith(
 // among the open windows only.
 const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindReferencedWindow,
                                                    StoreProgramFileReference, FindOrOpenRelatedFile,
-                                                   OpenReferencedInBackground};
+                                                   BackgroundOpenOfReference};
 
 }  // namespace
 
@@ -1430,6 +1430,9 @@ DocumentWindowCalls DocumentWindowAnswers() {
   calls.setMode = ChangeDocWindowMode;
   calls.setExclusive = ChangeDocExclusive;
   calls.front = ActiveDocRecord;
+  calls.stepFilePath = LocalPathOfStepFile;
+  calls.referencedFileHost = HostOfReferencedFile;
+  calls.openReferencedInBackground = BackgroundOpenOfReference;
   return calls;
 }
 

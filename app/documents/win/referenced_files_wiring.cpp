@@ -208,7 +208,7 @@ bool StoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t*
   return true;
 }
 
-bool ResolveStepFilePath(bool forCopy, std::string* path) {
+bool LocalPathOfStepFile(bool forCopy, std::string* path) {
   const shell::ScriptErrorState& script = ScriptErrors();
   core::DocRecord* document = script.runningDocument;
   if (documents::StepFileReference(script) == nullptr) return false;
@@ -226,7 +226,7 @@ bool ResolveStepFilePath(bool forCopy, std::string* path) {
   return found;
 }
 
-bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host) {
+bool HostOfReferencedFile(core::DocRecord* document, const uint8_t* reference, std::string* host) {
   FoundPlace place;
   if (!ResolvedPlace(document, reference, std::string(), &place, true) || !place.remote) return false;
   *host = place.hosted.nodeName;
@@ -241,11 +241,11 @@ core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* 
 }
 
 core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name) {
-  return OpenReferencedInBackground(document, reference, name,
+  return BackgroundOpenOfReference(document, reference, name,
                                     documents::kOptionNameMissingFile | documents::kOptionRemember, false);
 }
 
-core::DocRecord* OpenReferencedInBackground(core::DocRecord* document, const uint8_t* reference,
+core::DocRecord* BackgroundOpenOfReference(core::DocRecord* document, const uint8_t* reference,
                                             const std::string& name, uint8_t options, bool forgetFirst) {
   if (hosts::ReferencedFiles* list = forgetFirst ? RememberedOf(document, false) : nullptr)
     list->ForgetReferencedFile(PascalOf(name).data(), true);

@@ -75,6 +75,22 @@ shell::DocRecord* FrontDocument() {
   return answer != nullptr ? (*answer)() : nullptr;
 }
 
+bool ResolveStepFilePath(bool forCopy, std::string* path) {
+  const auto* answer = Answer(&DocumentWindowCalls::stepFilePath);
+  return answer != nullptr && (*answer)(forCopy, path);
+}
+
+bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host) {
+  const auto* answer = Answer(&DocumentWindowCalls::referencedFileHost);
+  return answer != nullptr && (*answer)(document, reference, host);
+}
+
+core::DocRecord* OpenReferencedInBackground(core::DocRecord* document, const uint8_t* reference,
+                                            const std::string& name, uint8_t options, bool forgetFirst) {
+  const auto* answer = Answer(&DocumentWindowCalls::openReferencedInBackground);
+  return answer != nullptr ? (*answer)(document, reference, name, options, forgetFirst) : nullptr;
+}
+
 void ReleaseAllHostSessions() {
   if (const auto* answer = Answer(&DocumentWindowCalls::releaseAllHostSessions)) (*answer)();
 }

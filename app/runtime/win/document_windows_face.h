@@ -2,7 +2,8 @@
 // document, the front one, a document's window and its file's path, the
 // window of a path, a window closed, its mode changed, its file made
 // exclusive, the copy hosting a guest document, the file a node offers, the
-// path a stored reference names, a file put back into sharing and the host
+// path a stored reference names, the file a script step names, the host
+// of a referenced file, a referenced file opened behind, a file put back into sharing and the host
 // sessions let go as the network stops. The document windows stand above
 // the views that ask (browse and layout mode, the hosts and sharing
 // dialogs, the automation server, the drawing of a window): at start-up the program hands the shell's state their
@@ -40,6 +41,11 @@ struct DocumentWindowCalls {
   std::function<bool(shell::DocRecord* record, uint8_t mode)> setMode;
   std::function<bool(shell::DocRecord* record, bool toggle, bool exclusive)> setExclusive;
   std::function<shell::DocRecord*()> front;
+  std::function<bool(bool forCopy, std::string* path)> stepFilePath;
+  std::function<bool(core::DocRecord* document, const uint8_t* reference, std::string* host)> referencedFileHost;
+  std::function<core::DocRecord*(core::DocRecord* document, const uint8_t* reference, const std::string& name,
+                                 uint8_t options, bool forgetFirst)>
+      openReferencedInBackground;
 };
 
 // Offers a local multi-user file to guests when the network runs and it is
