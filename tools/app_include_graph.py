@@ -73,10 +73,10 @@ KNOWN_UPWARD_DEFINITIONS = {
     "runtime/win: GatherMenuFacts", "runtime/win: GetCommandMenuBar",
     "runtime/win: IsObjectVerbEnabled", "runtime/win: LogContextMenuItems", "runtime/win: MenuBarModes",
     "runtime/win: MenuListText", "runtime/win: MenuLoop", "runtime/win: MenuObject",
-    "runtime/win: MenuOpened", "runtime/win: OpenDocumentFile", "runtime/win: PerformCommand",
-    "runtime/win: ProgramTestHooks", "runtime/win: RebuildMenuBar",
-    "runtime/win: RefreshScriptsMenuIfOpening", "runtime/win: RegisterWheelMessage",
-    "runtime/win: ShowModeContextMenu", "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
+    "runtime/win: MenuOpened", "runtime/win: PerformCommand", "runtime/win: ProgramTestHooks",
+    "runtime/win: RebuildMenuBar", "runtime/win: RefreshScriptsMenuIfOpening",
+    "runtime/win: RegisterWheelMessage", "runtime/win: ShowModeContextMenu",
+    "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
 }
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)

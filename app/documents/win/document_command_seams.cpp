@@ -95,7 +95,7 @@ class ProgramImportHost : public exchange::ImportCommandHost {
   core::DocRecord* OpenSourceDocument(const std::string& path, uint16_t* privileges, bool* wasOpen) override {
     shell::DocRecord* record = WindowOpenOnPath(path);
     *wasOpen = record != nullptr;
-    if (record == nullptr) record = OpenDocumentFile(path, nullptr, std::string(), kBackgroundOpen);
+    if (record == nullptr) record = OpenDocumentWindow(path, nullptr, std::string(), kBackgroundOpen);
     if (record == nullptr) return nullptr;
     // A document the check has not let through grants nothing.
     const passwords::PasswordDocument* access = WindowPasswords(record);

@@ -911,8 +911,8 @@ void PerformOpeningScript(shell::DocRecord* record, uint8_t mode) {
 
 }  // namespace
 
-shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password,
-                                   uint8_t mode, uint8_t options) {
+shell::DocRecord* OpenDocumentWindow(const std::string& path, int16_t* result, const std::string& password,
+                                     uint8_t mode, uint8_t options) {
   documents::OpenRequest request;
   request.password = password;
   request.mode = mode;
@@ -1014,7 +1014,7 @@ shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::strin
   if (shell::DocRecord* open = OpenWindowOf(full)) return open;
   // The window of the file that names it stays in front.
   shell::DocRecord* front = ShellRecordOf(from);
-  shell::DocRecord* opened = OpenDocumentFile(full);
+  shell::DocRecord* opened = OpenDocumentWindow(full);
   if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOf(*opened).c_str());
   if (opened != nullptr && front != nullptr && front->window != nullptr)
     ::BringWindowToTop(static_cast<HWND>(front->window));
@@ -1410,7 +1410,7 @@ void OpenStartupDocuments(const char* commandLine) {
     }
     anyFile = true;
     if (documents::IsNeverOpenedAtStartup(argument)) continue;
-    OpenDocumentFile(argument);
+    OpenDocumentWindow(argument);
   }
   if (!anyFile) OpenAtStartup();
 }
@@ -1430,6 +1430,7 @@ DocumentWindowCalls DocumentWindowAnswers() {
   calls.setMode = ChangeDocWindowMode;
   calls.setExclusive = ChangeDocExclusive;
   calls.front = ActiveDocRecord;
+  calls.openFile = OpenDocumentWindow;
   calls.stepFilePath = LocalPathOfStepFile;
   calls.referencedFileHost = HostOfReferencedFile;
   calls.openReferencedInBackground = BackgroundOpenOfReference;

@@ -82,6 +82,11 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 // as the program's start-up puts it in the shell's state, and the answers
 // themselves for the document windows' own files.
 DocumentWindowCalls DocumentWindowAnswers();
+// A local database file opened in a window of its own, as OpenDocumentFile
+// (subsystem_seams.h) says.
+shell::DocRecord* OpenDocumentWindow(const std::string& path, int16_t* result = nullptr,
+                                     const std::string& password = std::string(), uint8_t mode = 0,
+                                     uint8_t options = 0);
 // The record of a document frame; null for another window.
 shell::DocRecord* RecordOfDocFrame(HWND frame);
 // The copy hosting a guest document's file (its name, zone and node);

@@ -289,7 +289,7 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
   int16_t result = 0;
   // A file another copy hosts is opened as a guest of that copy.
   shell::DocRecord* opened = place.remote ? OpenRemoteDocumentFile(place.hosted, std::string(), &result, mode, passedOn)
-                                          : OpenDocumentFile(place.path, &result, std::string(), mode, passedOn);
+                                          : OpenDocumentWindow(place.path, &result, std::string(), mode, passedOn);
   bool located = false;
   if (opened == nullptr && !(options & documents::kOptionSilent) && result != documents::kOpenCancelled &&
       result != documents::kOpenTooManyFiles) {
@@ -300,7 +300,7 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
       const uint32_t prompt = (options & documents::kOptionNameMissingFile) ? kLocatePrompt : 0;
       if (!ChooseFileToOpen(&chosen, &type, &newFile, kLocateOptions, prompt, name) || chosen.empty()) break;
       if ((opened = WindowOpenOnPath(chosen)) == nullptr)
-        opened = OpenDocumentFile(chosen, &result, std::string(), mode, passedOn);
+        opened = OpenDocumentWindow(chosen, &result, std::string(), mode, passedOn);
       if (opened != nullptr) {
         located = true;
         break;

@@ -91,6 +91,12 @@ core::DocRecord* OpenReferencedInBackground(core::DocRecord* document, const uin
   return answer != nullptr ? (*answer)(document, reference, name, options, forgetFirst) : nullptr;
 }
 
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password,
+                                   uint8_t mode, uint8_t options) {
+  const auto* answer = Answer(&DocumentWindowCalls::openFile);
+  return answer != nullptr ? (*answer)(path, result, password, mode, options) : nullptr;
+}
+
 void ReleaseAllHostSessions() {
   if (const auto* answer = Answer(&DocumentWindowCalls::releaseAllHostSessions)) (*answer)();
 }

@@ -1,5 +1,5 @@
 // What the views below the document windows ask of them: a window's
-// document, the front one, a document's window and its file's path, the
+// document, the front one, a file opened in a window, a document's window and its file's path, the
 // window of a path, a window closed, its mode changed, its file made
 // exclusive, the copy hosting a guest document, the file a node offers, the
 // path a stored reference names, the file a script step names, the host
@@ -41,6 +41,9 @@ struct DocumentWindowCalls {
   std::function<bool(shell::DocRecord* record, uint8_t mode)> setMode;
   std::function<bool(shell::DocRecord* record, bool toggle, bool exclusive)> setExclusive;
   std::function<shell::DocRecord*()> front;
+  std::function<shell::DocRecord*(const std::string& path, int16_t* result, const std::string& password,
+                                  uint8_t mode, uint8_t options)>
+      openFile;
   std::function<bool(bool forCopy, std::string* path)> stepFilePath;
   std::function<bool(core::DocRecord* document, const uint8_t* reference, std::string* host)> referencedFileHost;
   std::function<core::DocRecord*(core::DocRecord* document, const uint8_t* reference, const std::string& name,
