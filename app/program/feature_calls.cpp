@@ -3,6 +3,7 @@
 
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
+#include "documents/win/document_windows.h"
 #include "layout/win/format_dialog_caption.h"
 #include "layout/win/layout_mode.h"
 #include "layout/win/layout_text_format.h"
@@ -67,6 +68,7 @@ void InstallFeatureCalls() {
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
   Shell()->scripts = ScriptEngineAnswers();
+  Shell()->documentWindows = DocumentWindowAnswers();
 }
 
 void InstallMainFrameCalls() { Shell()->mainFrame = MainFrameAnswers(); }

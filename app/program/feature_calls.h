@@ -2,7 +2,8 @@
 // put in place at start-up: browse mode's windows into layout mode, OLE and
 // spelling; the text format dialog into layout mode's selection for its
 // title; the password check into browse mode when a password's access
-// changed; every view into the script engine. The one place that ties
+// changed; every view into the script engine, and the hosts dialogs and
+// the windows' drawing into the document windows. The one place that ties
 // those features together.
 #pragma once
 

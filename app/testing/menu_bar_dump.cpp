@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "documents_wiring.h"
+#include "frame_commands.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "subsystem_seams.h"

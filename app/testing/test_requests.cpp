@@ -17,6 +17,7 @@
 #include "deferred_window_updates.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "frame_commands.h"
 #include "menu_bar_wiring.h"
 #include "param_texts.h"
 #include "ruler_drawing.h"

@@ -13,6 +13,7 @@
 #include "open_document.h"
 #include "open_save_dialogs.h"
 #include "password_check_wiring.h"
+#include "referenced_files_wiring.h"
 #include "relationships_dlg.h"
 #include "replace_wiring.h"
 #include "sort_records_dlg.h"

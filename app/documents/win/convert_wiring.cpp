@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "alert_wiring.h"
+#include "document_windows.h"
 #include "browse/core_field_store.h"
 #include "calc_compiler.h"
 #include "calc_formula_document.h"
@@ -220,7 +221,7 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
     LogEvent("convert-content %d visited %d", int(result), int(progress.done()));
     // The open read the settings record in its old form: the window takes
     // the converted one's flags.
-    if (shell::DocRecord* window = DocumentWindowOf(document); window != nullptr && result == 0) {
+    if (shell::DocRecord* window = WindowOfDocument(document); window != nullptr && result == 0) {
       ReadDocSettingsAtOpening(window, slot, false);
       LogEvent("convert-settings flags %04X", unsigned(window->settingsFlags));
     }

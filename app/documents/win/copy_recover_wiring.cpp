@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "alert_wiring.h"
+#include "referenced_files_wiring.h"
 #include "document_windows.h"
 #include "event_log.h"
 #include "file_specs.h"
@@ -260,7 +261,7 @@ bool SaveACopyCommand(shell::DocRecord* document) {
   std::string documentPath = DocumentPath(*document), path;
   // A script step that names its file has the copy made there, of the
   // step's kind, without the dialog.
-  if (ResolveStepFilePath(true, &path)) {
+  if (LocalPathOfStepFile(true, &path)) {
     gLastCopyKind = ScriptErrors().stepCopyKind;
   } else if (!AskCopyName(documentPath, &path)) {
     ShowErrorAlert(kUserCancelled);
@@ -383,7 +384,7 @@ bool AskRecoveredName(const std::string& damaged, std::string* path) {
 void RecoverCommand() {
   std::string damagedPath, newPath;
   // A script step that names the damaged file asks no dialog for it.
-  const bool named = ResolveStepFilePath(false, &damagedPath);
+  const bool named = LocalPathOfStepFile(false, &damagedPath);
   if ((!named && !AskDamagedFile(&damagedPath)) || !AskRecoveredName(damagedPath, &newPath)) {
     ShowErrorAlert(kUserCancelled);
     return;

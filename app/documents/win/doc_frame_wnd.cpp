@@ -7,6 +7,7 @@
 
 #include "app_preferences.h"
 #include "browse_window.h"
+#include "document_windows.h"
 #include "content_area.h"
 #include "doc_window_paint.h"
 #include "layout_mode.h"
@@ -415,7 +416,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
         ::MessageBeep(MB_OK);
         return 0;
       }
-      CloseDocWindowChecked(doc);
+      CloseDocWindowAsAsked(doc);
       return 0;
     case WM_SYSCOMMAND: return OnSystemCommand(wParam, lParam);
     case WM_KEYDOWN: return OnKeyDown(wParam, lParam);

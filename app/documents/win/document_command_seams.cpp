@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "alert_wiring.h"
+#include "referenced_files_wiring.h"
 #include "browse_window.h"
 #include "command_wiring.h"
 #include "copy_recover_wiring.h"
@@ -70,7 +71,7 @@ class ProgramExportHost : public exchange::ExportCommandHost {
     }
     LogEvent("export-new-document %s", path.c_str());
     return std::make_unique<exchange::CoreNewDatabase>(&document->core, source, [document, finish](bool keep) {
-      CloseDocWindowChecked(document);
+      CloseDocWindowAsAsked(document);
       finish(keep);
     });
   }
@@ -92,9 +93,9 @@ class ProgramImportHost : public exchange::ImportCommandHost {
     return CallCommandSeam(document, SeamCall{Seam::DefineFieldsDialog}) == 0;
   }
   core::DocRecord* OpenSourceDocument(const std::string& path, uint16_t* privileges, bool* wasOpen) override {
-    shell::DocRecord* record = OpenWindowOfPath(path);
+    shell::DocRecord* record = WindowOpenOnPath(path);
     *wasOpen = record != nullptr;
-    if (record == nullptr) record = OpenDocumentFile(path, nullptr, std::string(), kBackgroundOpen);
+    if (record == nullptr) record = OpenDocumentWindow(path, nullptr, std::string(), kBackgroundOpen);
     if (record == nullptr) return nullptr;
     // A document the check has not let through grants nothing.
     const passwords::PasswordDocument* access = WindowPasswords(record);
@@ -103,7 +104,7 @@ class ProgramImportHost : public exchange::ImportCommandHost {
     return &record->core;
   }
   void CloseSourceDocument(core::DocRecord* document) override {
-    if (shell::DocRecord* record = DocumentWindowOf(document)) CloseDocWindowChecked(record);
+    if (shell::DocRecord* record = WindowOfDocument(document)) CloseDocWindowAsAsked(record);
   }
 
  private:
@@ -145,7 +146,7 @@ int32_t DocPreferencesSheet(shell::DocRecord* given, const SeamCall&) {
 int32_t CloseWindowChecked(shell::DocRecord* given, const SeamCall& call) {
   if (call.a != 0) {
     std::string path;
-    shell::DocRecord* named = ResolveStepFilePath(false, &path) ? OpenWindowOfPath(path) : nullptr;
+    shell::DocRecord* named = LocalPathOfStepFile(false, &path) ? WindowOpenOnPath(path) : nullptr;
     LogEvent("close-step file %s %s", path.empty() ? "-" : path.c_str(), named != nullptr ? "open" : "not open");
     if (named == nullptr || named->window == nullptr) return 0;
     given = named;
@@ -179,7 +180,7 @@ int32_t OpenFile(shell::DocRecord*, const SeamCall& call) {
   return ChooseAndOpenFile(call.a != 0 ? documents::kOpenRemote : documents::kOpenOrdinary) ? 0 : 1;
 }
 int32_t WindowMode(shell::DocRecord* given, const SeamCall& call) {
-  return SetDocWindowMode(CommandTarget(given), uint8_t(call.a)) ? 0 : 1;
+  return ChangeDocWindowMode(CommandTarget(given), uint8_t(call.a)) ? 0 : 1;
 }
 
 int32_t ExportRecords(shell::DocRecord* given, const SeamCall&) {

@@ -181,7 +181,7 @@ void ReleaseHostSession(const shell::DocRecord* except, uint16_t session) {
 
 }  // namespace
 
-void ReleaseAllHostSessions() {
+void ReleaseGuestHostSessions() {
   for (uint16_t session : documents::SessionsInUse(GuestSessionsInUse(nullptr))) {
     if (hosts::Transport().NS_CloseRemoteSession != nullptr) hosts::Transport().NS_CloseRemoteSession(session);
     LogEvent("host-session closed %u", unsigned(session));
@@ -507,7 +507,7 @@ bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string*
   return true;
 }
 
-bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote) {
+bool HostOfGuestDocument(const shell::DocRecord& record, documents::RemoteFile* remote) {
   const OpenDocument* open = OpenDocumentOf(&record);
   if (open == nullptr || !open->guest) return false;
   *remote = documents::RemoteFile();
@@ -525,7 +525,7 @@ std::vector<documents::OpenFileView> OpenFileViews() {
     if (table.WindowKindOf(i) != shell::kDocumentWindowKind) continue;
     const shell::DocRecord& record = table.Slot(i);
     documents::OpenFileView view;
-    view.guest = GuestDocumentHost(record, &view.remote);
+    view.guest = HostOfGuestDocument(record, &view.remote);
     if (!view.guest) {
       view.path = PathOf(record);
       view.offered = FileOfferedToGuests(record);
@@ -911,8 +911,8 @@ void PerformOpeningScript(shell::DocRecord* record, uint8_t mode) {
 
 }  // namespace
 
-shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password,
-                                   uint8_t mode, uint8_t options) {
+shell::DocRecord* OpenDocumentWindow(const std::string& path, int16_t* result, const std::string& password,
+                                     uint8_t mode, uint8_t options) {
   documents::OpenRequest request;
   request.password = password;
   request.mode = mode;
@@ -942,7 +942,7 @@ shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, co
   return opened;
 }
 
-bool AskNodeForFileName(const uint8_t* address, std::string* name) {
+bool FileNameNodeOffers(const uint8_t* address, std::string* name) {
   bool opened = false;
   const uint16_t session = FindHostSession(address, &opened);
   if (session == 0) return false;
@@ -999,13 +999,13 @@ shell::DocRecord* OpenWindowOf(const std::string& path) { return OpenWindowWith(
 // among the open windows only.
 const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindReferencedWindow,
                                                    StoreProgramFileReference, FindOrOpenRelatedFile,
-                                                   OpenReferencedInBackground};
+                                                   BackgroundOpenOfReference};
 
 }  // namespace
 
-shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) { return ShellRecordOf(document); }
-std::string DocumentFilePath(const shell::DocRecord& record) { return PathOf(record); }
-shell::DocRecord* OpenWindowOfPath(const std::string& path) { return OpenWindowOf(path); }
+shell::DocRecord* WindowOfDocument(const core::DocRecord* document) { return ShellRecordOf(document); }
+std::string PathOfDocWindow(const shell::DocRecord& record) { return PathOf(record); }
+shell::DocRecord* WindowOpenOnPath(const std::string& path) { return OpenWindowOf(path); }
 
 shell::DocRecord* OpenWindowNamed(const std::string& fileName) { return OpenWindowWith(fileName, true); }
 
@@ -1014,7 +1014,7 @@ shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::strin
   if (shell::DocRecord* open = OpenWindowOf(full)) return open;
   // The window of the file that names it stays in front.
   shell::DocRecord* front = ShellRecordOf(from);
-  shell::DocRecord* opened = OpenDocumentFile(full);
+  shell::DocRecord* opened = OpenDocumentWindow(full);
   if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOf(*opened).c_str());
   if (opened != nullptr && front != nullptr && front->window != nullptr)
     ::BringWindowToTop(static_cast<HWND>(front->window));
@@ -1069,7 +1069,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         return TakeFileFromGuests(record, &wasExclusive) ? 1 : 0;
       }
       case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
-      case shell::DocStep::kPutBackIntoSharing: PutBackIntoSharing(&record); return 1;
+      case shell::DocStep::kPutBackIntoSharing: OfferAgainToGuests(&record); return 1;
       // The state and the figures of a file are written by the copy that holds it.
       case shell::DocStep::kWriteUsageStatistics:
         if (Admitted(record) && IsLocal(record)) WriteUsageStatistics(record, false);
@@ -1201,13 +1201,13 @@ bool CloseDocWindowIfAllowed(shell::DocRecord* record) {
   return false;
 }
 
-void CloseDocWindowChecked(shell::DocRecord* record) {
+void CloseDocWindowAsAsked(shell::DocRecord* record) {
   bool closed = CloseDocWindowIfAllowed(record);
   LogEvent("closed %d", closed ? 1 : 0);
   if (!Shell()->quitting) PostMenuBarRebuild();
 }
 
-bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
+bool ChangeDocWindowMode(shell::DocRecord* record, uint8_t mode) {
   if (record == nullptr) return false;
   WindowsDocSteps steps(record->mode);
   return shell::SetDocWindowMode(*record, mode, steps);
@@ -1282,13 +1282,13 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice) {
   return shell::SetUseSystemFormats(*record, choice < 0, choice > 0, host);
 }
 
-bool PutBackIntoSharing(shell::DocRecord* record) {
+bool OfferAgainToGuests(shell::DocRecord* record) {
   // Offered again with what this copy knows of the file since its open.
   const OpenDocument* open = OpenDocumentOf(record);
   return open != nullptr && IsLocal(*record) && OfferFileToGuests(*record, open->openInfo);
 }
 
-bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
+bool ChangeDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
   if (record == nullptr) return false;
   WindowsDocSteps steps(record->mode);
   return shell::SetDocExclusive(*record, toggle, exclusive, steps);
@@ -1329,7 +1329,7 @@ bool CloseAllDocWindows() {
     HWND client = main != nullptr ? main->m_hWndMDIClient : nullptr;
     for (HWND child = client != nullptr ? ::GetWindow(client, GW_CHILD) : nullptr; child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
-      shell::DocRecord* record = ::GetWindow(child, GW_OWNER) == nullptr ? DocRecordOfWindow(child) : nullptr;
+      shell::DocRecord* record = ::GetWindow(child, GW_OWNER) == nullptr ? RecordOfDocFrame(child) : nullptr;
       if (record == nullptr) continue;
       if (!CloseDocWindow(record, true)) return false;
       closedOne = true;
@@ -1345,16 +1345,16 @@ bool CloseAllDocWindows() {
   return true;
 }
 
-shell::DocRecord* DocRecordOfWindow(HWND frame) {
+shell::DocRecord* RecordOfDocFrame(HWND frame) {
   if (auto* document = dynamic_cast<QVDocFrameWnd*>(CWnd::FromHandlePermanent(frame))) return document->Record();
   return nullptr;
 }
 
-shell::DocRecord* FrontDocument() {
+shell::DocRecord* ActiveDocRecord() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (main == nullptr) return nullptr;
   CMDIChildWnd* active = main->MDIGetActive();
-  return active != nullptr ? DocRecordOfWindow(active->m_hWnd) : nullptr;
+  return active != nullptr ? RecordOfDocFrame(active->m_hWnd) : nullptr;
 }
 
 namespace {
@@ -1410,9 +1410,31 @@ void OpenStartupDocuments(const char* commandLine) {
     }
     anyFile = true;
     if (documents::IsNeverOpenedAtStartup(argument)) continue;
-    OpenDocumentFile(argument);
+    OpenDocumentWindow(argument);
   }
   if (!anyFile) OpenAtStartup();
+}
+
+DocumentWindowCalls DocumentWindowAnswers() {
+  DocumentWindowCalls calls;
+  calls.recordOfWindow = RecordOfDocFrame;
+  calls.guestHost = HostOfGuestDocument;
+  calls.askNodeForFileName = FileNameNodeOffers;
+  calls.resolveStoredReferencePath = StoredReferencePath;
+  calls.putBackIntoSharing = OfferAgainToGuests;
+  calls.releaseAllHostSessions = ReleaseGuestHostSessions;
+  calls.windowOf = WindowOfDocument;
+  calls.filePath = PathOfDocWindow;
+  calls.windowOfPath = WindowOpenOnPath;
+  calls.closeChecked = CloseDocWindowAsAsked;
+  calls.setMode = ChangeDocWindowMode;
+  calls.setExclusive = ChangeDocExclusive;
+  calls.front = ActiveDocRecord;
+  calls.openFile = OpenDocumentWindow;
+  calls.stepFilePath = LocalPathOfStepFile;
+  calls.referencedFileHost = HostOfReferencedFile;
+  calls.openReferencedInBackground = BackgroundOpenOfReference;
+  return calls;
 }
 
 }  // namespace tabulo::app

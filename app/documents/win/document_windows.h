@@ -11,6 +11,7 @@
 #include "doc_record.h"
 #include "document_files.h"
 #include "document_seams.h"
+#include "document_windows_face.h"
 #include "reference_network.h"
 #include "window_records.h"
 
@@ -69,5 +70,49 @@ bool CloseDocWindowIfAllowed(shell::DocRecord* record);
 void RebuildAllFormats();
 // Whether a document's formats differed from the system's in this run.
 bool FormatsMenuItemAdded();
+
+// Compares the document's own number, date and time formats with the
+// system's; when they differ, asks which to use if the document wants to be
+// asked (force: even when its window is hidden). True when it uses the system's.
+bool CheckDocFormats(shell::DocRecord* record, bool force);
+// Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
+bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
+
+// What the views below ask of the document windows (document_windows_face.h),
+// as the program's start-up puts it in the shell's state, and the answers
+// themselves for the document windows' own files.
+DocumentWindowCalls DocumentWindowAnswers();
+// A local database file opened in a window of its own, as OpenDocumentFile
+// (subsystem_seams.h) says.
+shell::DocRecord* OpenDocumentWindow(const std::string& path, int16_t* result = nullptr,
+                                     const std::string& password = std::string(), uint8_t mode = 0,
+                                     uint8_t options = 0);
+// The record of a document frame; null for another window.
+shell::DocRecord* RecordOfDocFrame(HWND frame);
+// The copy hosting a guest document's file (its name, zone and node);
+// false for a local document.
+bool HostOfGuestDocument(const shell::DocRecord& record, documents::RemoteFile* remote);
+// The name of the file the node at `address` offers; false when it offers
+// none or cannot be reached.
+bool FileNameNodeOffers(const uint8_t* address, std::string* name);
+// A local multi-user file opened before the network started put into
+// sharing with what its open learnt; true when it is offered now.
+bool OfferAgainToGuests(shell::DocRecord* record);
+// Every guest document's host session let go, as the network stops.
+void ReleaseGuestHostSessions();
+// The window of a document, the full path of a window's file, the window
+// holding a path (letter case ignored); null when none.
+shell::DocRecord* WindowOfDocument(const core::DocRecord* document);
+std::string PathOfDocWindow(const shell::DocRecord& record);
+shell::DocRecord* WindowOpenOnPath(const std::string& path);
+// The close of the window's close box and the close command: closed when
+// allowed; the menu bar is rebuilt afterwards.
+void CloseDocWindowAsAsked(shell::DocRecord* record);
+bool ChangeDocWindowMode(shell::DocRecord* record, uint8_t mode);
+// Makes the file exclusive to the window or shared again (toggle: the
+// opposite of now); a file that is shared by no one is always let go.
+bool ChangeDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive);
+// The document of the active document window; null when none.
+shell::DocRecord* ActiveDocRecord();
 
 }  // namespace tabulo::app

@@ -361,7 +361,7 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, 
   std::string path = given;
   if (path.empty() && !AskNewFileName(&path)) return nullptr;
   if (!CreateNewDatabaseFile(path, true)) return nullptr;
-  shell::DocRecord* document = OpenDocumentFile(path);
+  shell::DocRecord* document = OpenDocumentWindow(path);
   // A file made to enter data in starts with its fields: Define Fields runs
   // on the shown window, its new fields going onto the first layout whatever
   // the user's preference for later definitions.
@@ -402,7 +402,7 @@ bool OpenRecentFile(int number) {
     ShowErrorAlert(shell::OSErrorToMessage(kOSFileNotFound));
     return false;
   }
-  return OpenDocumentFile(entry) != nullptr;
+  return OpenDocumentWindow(entry) != nullptr;
 }
 
 }  // namespace tabulo::app

@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "alert_wiring.h"
+#include "document_windows.h"
 #include "event_log.h"
 #include "full_screen.h"
 #include "hosted_files_wiring.h"
@@ -119,7 +120,7 @@ void LeaveFullScreen() {
     ::ShowWindow(static_cast<HWND>(record.window), SW_SHOW);
     SendToClient(WM_MDIRESTORE, record.window);
   });
-  if (shell::DocRecord* front = FrontDocument()) SendToClient(WM_MDIACTIVATE, front->window);
+  if (shell::DocRecord* front = ActiveDocRecord()) SendToClient(WM_MDIACTIVATE, front->window);
   RECT rect{};
   ::GetWindowRect(frame->m_hWnd, &rect);
   LogEvent("full-screen-left %ld %ld %ld %ld", rect.left, rect.top, rect.right, rect.bottom);

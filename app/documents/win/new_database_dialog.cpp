@@ -9,6 +9,7 @@
 
 #include "alert_wiring.h"
 #include "app_preferences.h"
+#include "document_windows.h"
 #include "document_seams.h"
 #include "documents_wiring.h"
 #include "event_log.h"
@@ -283,7 +284,7 @@ shell::DocRecord* CopyDatabaseAndOpen(const std::string& source, const std::stri
     return nullptr;
   }
   if (!open) return nullptr;
-  return OpenDocumentFile(destination);
+  return OpenDocumentWindow(destination);
 }
 
 void CreateFromTemplate(const std::string& category, const std::string& row) {
@@ -333,7 +334,7 @@ int RunNewDatabaseDialog(bool mayOpenExisting) {
       default: break;
     }
   } else if (answer == documents::kExampleItem) {
-    OpenDocumentFile(ExamplePath());
+    OpenDocumentWindow(ExamplePath());
   } else {
     ShowErrorAlert(kUserCancelled);
   }

@@ -217,7 +217,7 @@ bool ChooseAndOpenFile(uint8_t mode) {
     return false;
   // A file another copy offers opens as a guest of that copy.
   if (path.empty() && !remote.fileName.empty()) return OpenRemoteDocumentFile(remote) != nullptr;
-  return OpenDocumentFile(path) != nullptr;
+  return OpenDocumentWindow(path) != nullptr;
 }
 
 }  // namespace tabulo::app

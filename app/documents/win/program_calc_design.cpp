@@ -36,7 +36,7 @@ core::DocRecord* OpenFile(int file) {
 }
 
 std::string FileNameOf(core::DocRecord* document) {
-  shell::DocRecord* window = DocumentWindowOf(document);
+  shell::DocRecord* window = WindowOfDocument(document);
   return window != nullptr ? Counted(window->fileSpec) : std::string();
 }
 

@@ -90,7 +90,7 @@ bool ProgramCalcEnvironment::SummaryValue(core::CalcFieldSource* source, const c
 }
 
 void ProgramCalcEnvironment::StatusFacts(core::DocRecord* document, int, core::CalcStatusFacts* facts) {
-  shell::DocRecord* window = DocumentWindowOf(document);
+  shell::DocRecord* window = WindowOfDocument(document);
   if (window == nullptr) return;
   facts->fileName = Counted(window->fileSpec);
   facts->modeByte = StatusModeOf(window->mode);
@@ -123,7 +123,7 @@ void ProgramCalcEnvironment::StatusFacts(core::DocRecord* document, int, core::C
 std::vector<std::string> ProgramCalcEnvironment::OpenFileNames() {
   std::vector<std::string> names;
   for (core::DocRecord* document : ProgramDocumentFiles().openDocuments())
-    if (shell::DocRecord* window = DocumentWindowOf(document)) names.push_back(Counted(window->fileSpec));
+    if (shell::DocRecord* window = WindowOfDocument(document)) names.push_back(Counted(window->fileSpec));
   return names;
 }
 

@@ -65,12 +65,12 @@ std::string NameOfPath(const std::string& path) {
 struct Referring {
   explicit Referring(core::DocRecord* document) {
     from.document = document;
-    shell::DocRecord* record = DocumentWindowOf(document);
+    shell::DocRecord* record = WindowOfDocument(document);
     if (record == nullptr) return;
-    if (GuestDocumentHost(*record, &host)) {
+    if (HostOfGuestDocument(*record, &host)) {
       from.host = &host;
     } else {
-      from.path = DocumentFilePath(*record);
+      from.path = PathOfDocWindow(*record);
       from.shared = FileOfferedToGuests(*record);
     }
   }
@@ -99,18 +99,18 @@ struct FoundPlace {
 
 // The window holding the place's file; null when none does.
 shell::DocRecord* OpenWindowOfPlace(const FoundPlace& place) {
-  if (!place.remote) return OpenWindowOfPath(place.path);
+  if (!place.remote) return WindowOpenOnPath(place.path);
   for (core::DocRecord* document : ProgramDocumentFiles().openDocuments()) {
-    shell::DocRecord* record = DocumentWindowOf(document);
+    shell::DocRecord* record = WindowOfDocument(document);
     documents::RemoteFile held;
-    if (record != nullptr && GuestDocumentHost(*record, &held) && documents::SameRemoteFile(held, place.hosted))
+    if (record != nullptr && HostOfGuestDocument(*record, &held) && documents::SameRemoteFile(held, place.hosted))
       return record;
   }
   return nullptr;
 }
 
 hosts::ReferencedFiles* RememberedOf(core::DocRecord* document, bool create) {
-  shell::DocRecord* record = DocumentWindowOf(document);
+  shell::DocRecord* record = WindowOfDocument(document);
   if (record == nullptr) return nullptr;
   if (record->referencedFiles == nullptr && create) record->referencedFiles = new hosts::ReferencedFiles;
   return static_cast<hosts::ReferencedFiles*>(record->referencedFiles);
@@ -131,7 +131,7 @@ documents::Remembered Remembered(core::DocRecord* document, const std::string& n
   void* found = nullptr;
   if (list == nullptr || !list->FindReferencedFile(PascalOf(name).data(), &found)) return documents::Remembered::kNothing;
   if (found == nullptr) return documents::Remembered::kFailed;
-  *path = DocumentFilePath(*static_cast<shell::DocRecord*>(found));
+  *path = PathOfDocWindow(*static_cast<shell::DocRecord*>(found));
   return documents::Remembered::kOpened;
 }
 
@@ -159,9 +159,9 @@ bool ResolvedPlace(core::DocRecord* document, const uint8_t* reference, const st
 // The stored reference names the located file now, when the referring
 // document is local and may be written.
 void RewriteReference(core::DocRecord* document, const uint8_t* reference, const std::string& path) {
-  shell::DocRecord* record = DocumentWindowOf(document);
+  shell::DocRecord* record = WindowOfDocument(document);
   documents::RemoteFile host;
-  if (record == nullptr || record->openState.readOnly || GuestDocumentHost(*record, &host) || reference == nullptr ||
+  if (record == nullptr || record->openState.readOnly || HostOfGuestDocument(*record, &host) || reference == nullptr ||
       reference[0] == 0)
     return;
   WindowsVolumes volumes;
@@ -182,12 +182,12 @@ bool StoreProgramFileReference(core::DocRecord* document, const std::string& fil
   if (file.find_first_of("\\/:") == std::string::npos) {
     shell::DocRecord* open = OpenWindowNamed(file);
     documents::RemoteFile hosted;
-    if (open != nullptr && GuestDocumentHost(*open, &hosted)) {
+    if (open != nullptr && HostOfGuestDocument(*open, &hosted)) {
       const bool stored = documents::StoreRemoteFileRef(document, hosted, key);
       LogEvent("reference-stored %s zone %s %d", hosted.fileName.c_str(), hosted.zoneName.c_str(), stored ? 1 : 0);
       return stored;
     }
-    path = open != nullptr ? DocumentFilePath(*open) : FolderOf(referring.from.path) + file;
+    path = open != nullptr ? PathOfDocWindow(*open) : FolderOf(referring.from.path) + file;
   }
   WindowsVolumes volumes;
   std::string folder = FolderOf(path);
@@ -195,7 +195,7 @@ bool StoreProgramFileReference(core::DocRecord* document, const std::string& fil
   return documents::StoreFileRef(referring.from, &folder, NameOfPath(path), volumes, key, &network);
 }
 
-bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path) {
+bool StoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path) {
   WindowsVolumes volumes;
   documents::ResolvedFileRef resolved;
   const Referring referring(document);
@@ -208,7 +208,7 @@ bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const u
   return true;
 }
 
-bool ResolveStepFilePath(bool forCopy, std::string* path) {
+bool LocalPathOfStepFile(bool forCopy, std::string* path) {
   const shell::ScriptErrorState& script = ScriptErrors();
   core::DocRecord* document = script.runningDocument;
   if (documents::StepFileReference(script) == nullptr) return false;
@@ -226,7 +226,7 @@ bool ResolveStepFilePath(bool forCopy, std::string* path) {
   return found;
 }
 
-bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host) {
+bool HostOfReferencedFile(core::DocRecord* document, const uint8_t* reference, std::string* host) {
   FoundPlace place;
   if (!ResolvedPlace(document, reference, std::string(), &place, true) || !place.remote) return false;
   *host = place.hosted.nodeName;
@@ -241,11 +241,11 @@ core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* 
 }
 
 core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name) {
-  return OpenReferencedInBackground(document, reference, name,
+  return BackgroundOpenOfReference(document, reference, name,
                                     documents::kOptionNameMissingFile | documents::kOptionRemember, false);
 }
 
-core::DocRecord* OpenReferencedInBackground(core::DocRecord* document, const uint8_t* reference,
+core::DocRecord* BackgroundOpenOfReference(core::DocRecord* document, const uint8_t* reference,
                                             const std::string& name, uint8_t options, bool forgetFirst) {
   if (hosts::ReferencedFiles* list = forgetFirst ? RememberedOf(document, false) : nullptr)
     list->ForgetReferencedFile(PascalOf(name).data(), true);
@@ -285,11 +285,11 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
   // alert for a missing file.
   const uint8_t passedOn =
       options & (documents::kOptionKnownDatabase | documents::kOptionSkipFullScreen | documents::kOptionSilent);
-  shell::DocRecord* front = DocumentWindowOf(from);
+  shell::DocRecord* front = WindowOfDocument(from);
   int16_t result = 0;
   // A file another copy hosts is opened as a guest of that copy.
   shell::DocRecord* opened = place.remote ? OpenRemoteDocumentFile(place.hosted, std::string(), &result, mode, passedOn)
-                                          : OpenDocumentFile(place.path, &result, std::string(), mode, passedOn);
+                                          : OpenDocumentWindow(place.path, &result, std::string(), mode, passedOn);
   bool located = false;
   if (opened == nullptr && !(options & documents::kOptionSilent) && result != documents::kOpenCancelled &&
       result != documents::kOpenTooManyFiles) {
@@ -299,8 +299,8 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
       bool newFile = false;
       const uint32_t prompt = (options & documents::kOptionNameMissingFile) ? kLocatePrompt : 0;
       if (!ChooseFileToOpen(&chosen, &type, &newFile, kLocateOptions, prompt, name) || chosen.empty()) break;
-      if ((opened = OpenWindowOfPath(chosen)) == nullptr)
-        opened = OpenDocumentFile(chosen, &result, std::string(), mode, passedOn);
+      if ((opened = WindowOpenOnPath(chosen)) == nullptr)
+        opened = OpenDocumentWindow(chosen, &result, std::string(), mode, passedOn);
       if (opened != nullptr) {
         located = true;
         break;
@@ -310,14 +310,14 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
   }
   gOpening.pop_back();
   gNesting.Leave();
-  if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOfPath(DocumentFilePath(*opened)).c_str());
+  if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOfPath(PathOfDocWindow(*opened)).c_str());
   else LogEvent("referenced-file-not-opened %s options 0x%02X", name.c_str(), unsigned(options));
   if (options & documents::kOptionRemember) {
     hosts::ReferencedFiles* list = RememberedOf(from, true);
     if (list != nullptr && opened == nullptr) list->RememberReferencedFile(nullptr, asked.data());
     else if (list != nullptr && located) list->RememberReferencedFile(opened, asked.data());
   }
-  if (located) RewriteReference(from, reference, DocumentFilePath(*opened));
+  if (located) RewriteReference(from, reference, PathOfDocWindow(*opened));
   // The window of the file that refers stays in front (a file opened in the
   // background never took the activation).
   if (opened != nullptr && mode == documents::kOpenOrdinary && front != nullptr && front->window != nullptr)
@@ -329,7 +329,7 @@ void ForgetReferencedFiles(shell::DocRecord& closing) {
   delete static_cast<hosts::ReferencedFiles*>(closing.referencedFiles);
   closing.referencedFiles = nullptr;
   // Other documents' entries for this one go with it.
-  const std::vector<uint8_t> name = PascalOf(NameOfPath(DocumentFilePath(closing)));
+  const std::vector<uint8_t> name = PascalOf(NameOfPath(PathOfDocWindow(closing)));
   for (core::DocRecord* document : ProgramDocumentFiles().openDocuments()) {
     hosts::ReferencedFiles* list = RememberedOf(document, false);
     void* found = nullptr;

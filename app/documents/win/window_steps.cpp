@@ -3,6 +3,7 @@
 
 #include "browse_window.h"
 #include "doc_window_drawing.h"
+#include "document_windows.h"
 #include "event_log.h"
 #include "layout_parts.h"
 #include "main_frame_face.h"
@@ -25,7 +26,7 @@ bool HasStyle(HWND window, DWORD style) { return (::GetWindowLongA(window, GWL_S
 shell::DocRecord* MinimizeDocWindow(shell::DocRecord* doc) {
   if (doc == nullptr || doc->window == nullptr) return nullptr;
   // Only the front window holds an active field.
-  if (doc == FrontDocument() && !ExitActiveField(true, true)) return nullptr;
+  if (doc == ActiveDocRecord() && !ExitActiveField(true, true)) return nullptr;
   ::SendMessageA(static_cast<HWND>(doc->window), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   PostMenuBarRebuild();
   // The minimised window is no longer visible: the front document is the

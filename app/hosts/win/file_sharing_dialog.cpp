@@ -12,6 +12,7 @@
 #include "alert_wiring.h"
 #include "doc_record.h"
 #include "document_seams.h"
+#include "document_windows_face.h"
 #include "resource_texts.h"
 #include "event_log.h"
 #include "file_sharing_model.h"

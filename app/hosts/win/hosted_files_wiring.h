@@ -44,11 +44,8 @@ void ForgetAnnouncementAlert();
 std::string FileNameOf(const shell::DocRecord& record);
 // The guests that have the file open now (0 when it is not offered).
 uint32_t GuestCountOf(const shell::DocRecord& record);
-// Offers a local multi-user file to guests when the network runs and it is
-// not offered yet (a file opened before the network started), with what
-// the open learnt of it; true when it is offered now. (document_windows.cpp
-// keeps what the opens learnt.)
-bool PutBackIntoSharing(shell::DocRecord* record);
+// (Putting a file opened before the network started into sharing is the
+// document windows': PutBackIntoSharing, document_windows_face.h.)
 // Takes an offered file out of sharing for work that needs it alone, its
 // guests asked to close it in the countdown first; `wasExclusive` receives
 // the state to put back. False when guests stayed. A file not offered needs

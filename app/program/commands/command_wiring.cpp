@@ -5,6 +5,7 @@
 #include "app_preferences.h"
 #include "context_menus.h"
 #include "doc_frame_wnd.h"
+#include "document_windows.h"
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "feature_menu_facts.h"

@@ -1,12 +1,14 @@
-// What the command wiring's own files share and nothing else calls: the
-// dispatcher's view of the moment, the object verbs menu, the items the
-// context menus copy from the bar and the search for a numbered submenu.
+// What the command wiring's own files share and only the test hooks above
+// them call besides: the dispatcher's view of the moment, the object verbs
+// menu, the items the context menus copy from the bar, the search for a
+// numbered submenu and the menu tree written out.
 // What the views and the program's frame ask of the command wiring is in
 // runtime/win (command_wiring.h, context_menus.h, menu_bar_wiring.h).
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "command_dispatch.h"
 #include "doc_record.h"
@@ -33,5 +35,13 @@ bool CanEditSelectedObject(shell::DocRecord* doc);
 // out and a failed insertion leaves the menu as it was.
 void CopyMenuCommand(XMenu* menu, uint16_t command);
 void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
+void AppendEditCommands(XMenu* menu);
+
+// One line per item (depth, number or "popup", "E" or "G", the mark, the
+// text), every pop-up updated through the frame first; items the system adds
+// for a maximised document window (its system menu `skip`) are left out.
+// With withTest a command's state is two letters: the menu's, then the one
+// a test update gives it now.
+void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU skip, bool withTest = false);
 
 }  // namespace tabulo::app

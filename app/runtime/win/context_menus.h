@@ -24,7 +24,6 @@ CWinMenu* GetCommandMenuBar();
 // out and a failed insertion leaves the menu as it was.
 bool AppendSubMenuByName(XMenu* menu, XMenu* sub);
 void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>& link);
-void AppendEditCommands(XMenu* menu);
 // A command as the bar names it (its shortcut left off), enabled or
 // greyed as given; false when the bar has no such command.
 bool AppendBarCommand(XMenu* menu, uint16_t command, bool enabled);

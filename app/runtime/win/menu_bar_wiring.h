@@ -2,7 +2,7 @@
 // bar of the front window's mode, and the access-privileges item switches
 // between command and submenu. Each full rebuild, and each pop-up of the bar
 // a user opens, is told to the test hooks (test_hooks.h): the test variant
-// then dumps the installed menu tree (DumpMenuTree, every pop-up updated by
+// then dumps the installed menu tree (frame_commands.h, every pop-up updated by
 // the enabling rules first), which the program's menu tests compare with
 // the resource library's menus and the expected states.
 // Made in program/commands/menu_bar_wiring.cpp; declared here, below the features'
@@ -10,7 +10,6 @@
 #pragma once
 #include <afxwin.h>
 
-#include <cstdio>
 #include <string>
 
 #include "doc_record.h"
@@ -32,12 +31,6 @@ std::string MenuListText(int16_t list, int index);
 XMenu* MenuObject(HMENU menu);
 // The holder and position of a command anywhere in a menu tree.
 bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position);
-// One line per item (depth, number or "popup", "E" or "G", the mark, the
-// text), every pop-up updated through the frame first; items the system adds
-// for a maximised document window (its system menu `skip`) are left out.
-// With withTest a command's state is two letters: the menu's, then the one
-// a test update gives it now.
-void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU skip, bool withTest = false);
 // The user's menu loop on the frame's bar begins (true) or ends.
 void MenuLoop(bool active);
 // A pop-up of the frame's bar was opened: during the user's menu loop the

@@ -13,6 +13,7 @@
 #include "command_seam_table.h"
 #include "cursor_stack.h"
 #include "doc_record.h"
+#include "document_windows_face.h"
 #include "main_frame_face.h"
 #include "periodic_work.h"
 #include "script_engine_calls.h"
@@ -35,6 +36,7 @@ struct ShellState {
   shell::SeamHandlerTable commandSeams;          // which feature performs each dispatched handler
   MainFrameCalls mainFrame;                      // put in place as the program makes its frame
   ScriptEngineCalls scripts;                     // the script engine's, put in place at start-up
+  DocumentWindowCalls documentWindows;           // the document windows', put in place at start-up
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;

@@ -1,7 +1,9 @@
 // The program's meeting points with the subsystems that are filled in by
 // their own parts of the program: documents and files, browse mode,
 // scripting and the button steps. Each is a plain function a view below
-// the subsystem calls; the subsystem's own views define it.
+// the subsystem calls; the subsystem's own views define it (or, for what
+// the views below the document windows ask of them, document_windows_face.cpp
+// through the answers the document windows put in the shell's state).
 //
 // Declared here, below the features' views, which fill them in and call
 // one another through them without including the program. What only the
@@ -43,8 +45,8 @@ bool AskNodeForFileName(const uint8_t* address, std::string* name);
 shell::DocRecord* DocumentWindowOf(const core::DocRecord* document);
 std::string DocumentFilePath(const shell::DocRecord& record);
 shell::DocRecord* OpenWindowOfPath(const std::string& path);
-// Stored file references (referenced_files_wiring.cpp; what only the
-// document windows call is in documents/win/referenced_files_wiring.h).
+// Stored file references (the document windows' answers; what only they
+// and the views above them call is in documents/win/referenced_files_wiring.h).
 // Any file a definition names (a value list's), found or opened in the
 // background with the open's options; `forgetFirst`: a failure remembered
 // for the name is forgotten, so the file is tried again.
@@ -61,13 +63,6 @@ bool ResolveStepFilePath(bool forCopy, std::string* path);
 // when that file is hosted elsewhere; false for a file of this machine or
 // one not found.
 bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host);
-// The file opened for a document: found open, or opened, or, when it
-// cannot be, located by the user in the open dialog (the reference then
-// names the new place). At most three such opens nest (815). Options as
-// the open's: 0x01 the dialog names the file, 0x04 the outcome remembered,
-// 0x08 silent; `mode` as the open's (the core opens related files in mode 2).
-shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
-                                     uint8_t options, uint8_t mode = 0);
 // Lets every host session of the guest documents go (each once), as the
 // network stops; the documents keep their windows without a session.
 void ReleaseAllHostSessions();
@@ -83,12 +78,6 @@ shell::DocRecord* FrontDocument();
 // else the front one.
 inline shell::DocRecord* CommandTarget(shell::DocRecord* given) { return given != nullptr ? given : FrontDocument(); }
 shell::DocRecord* DocRecordOfWindow(HWND frame);
-// Compares the document's own number, date and time formats with the
-// system's; when they differ, asks which to use if the document wants to be
-// asked (force: even when its window is hidden). True when it uses the system's.
-bool CheckDocFormats(shell::DocRecord* record, bool force);
-// Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
-bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
 // Scripting (app/scripts/win): the one script engine of the program, through
 // the answers it gives the shell's state (script_engine_calls.h).
