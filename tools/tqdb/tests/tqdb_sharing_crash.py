@@ -241,7 +241,7 @@ def digest(path):
     return hashlib.sha256(open(path, "rb").read()).hexdigest() if os.path.exists(path) else None
 
 
-def host_kill(tool, trial, rng, interval=6, pause=None):
+def host_kill(tool, trial, rng, interval=6, pause=None, at_journal=False):
     with tool.trial(), tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "S.TQ5")
         if run(tool, ["create", tool.path(path)]).returncode != 0:
@@ -250,6 +250,12 @@ def host_kill(tool, trial, rng, interval=6, pause=None):
         # every guest has stored its first value.
         host, guests = steady_stores(tool, folder, interval)
         time.sleep(rng.uniform(*(pause or tool.host_pause)))
+        if at_journal:
+            # After the pause, the kill waits (ten seconds at most) for a
+            # moment the host holds a journal, which it then lands in.
+            deadline = time.monotonic() + 10
+            while not os.path.exists(path + "-journal") and time.monotonic() < deadline:
+                time.sleep(0.005)
         tool.kill_host(host)
         killed = tool.clock() * 1000
         for g, guest in enumerate(guests, 1):
@@ -511,11 +517,12 @@ def main():
             journals = sum(host_kill(tool, trial, rng) for trial in range(1, args.host_kills + 1))
             # Where a kill lands is chance: on a loaded machine every kill may
             # fall between flushes. Up to three more kills are made, every one
-            # checked as the others, until one leaves a journal to read through.
+            # checked as the others, each waiting for a moment the host holds
+            # a journal, until one leaves a journal to read through.
             trial = args.host_kills
             while args.host_kills and not journals and trial < args.host_kills + 3:
                 trial += 1
-                journals += host_kill(tool, trial, rng)
+                journals += host_kill(tool, trial, rng, at_journal=True)
             if args.host_kills and not journals:
                 fail("no kill left a journal for the readers to read through")
             if args.engine_timing:
