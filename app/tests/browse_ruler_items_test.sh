@@ -82,7 +82,9 @@ xdotool mousemove --sync "$gap" "$gap_v" click --repeat 2 --delay 80 1
 wait_count '^paragraph-dialog open ' $((opened + 1)) || fail "a double click beside the items did not open the paragraph dialog"
 xdotool key --clearmodifiers Escape
 wait_line '^text-ruler dialog paragraph ' >/dev/null || fail "the paragraph dialog did not come back to the strip"
-xdotool key --clearmodifiers KP_Enter
+# Given to the frame as a window manager would: with none, Wine hands the X
+# focus back from a closed dialog only as fast as a loaded machine lets it.
+keys_to "$(program_window frame)" KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 quit_program
 

@@ -821,7 +821,18 @@ WINEPREFIX=$host_side/wineprefix wineserver -k 2>/dev/null
 wait "$host_pid" 2>/dev/null
 host_pid=""
 echo "the host of Crash.TQ5 is killed"
-keys ctrl+Down
+# A record the guest already holds reads without the host (on a slow machine
+# its idle pass may have read the next ones ahead): the records are walked
+# until a read reaches the host, a few seconds each.
+for _ in $(seq 24); do
+  grep -q '^alert-text 3001 ' "$log" && break
+  keys ctrl+Down
+  for _ in $(seq 40); do
+    grep -q '^alert-text 3001 ' "$log" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+done
 text=$(first_log_line '^alert-text 3001 ' | tr -d '\r') || fail "the lost host brought no storage alert"
 [ "$text" = "alert-text 3001 The host is not available." ] || fail "the storage alert's text: $text"
 alert=$(program_window alert) || fail "the storage alert is not on the screen"

@@ -128,7 +128,9 @@ python3 "$here/check_context_menu.py" "$source_dir/platform/resources/app_menus.
 # A progress window after 240 ticks, cancelled with Escape.
 wait_line "$log" '^progress window' || fail "no progress window"
 opened=$(tr -d '\r' <"$log" | awk '/^progress window/ { print $3 }')
-[ "$opened" -gt 240 ] || fail "the progress window opened at tick $opened, before 240"
+# The count starts after the progress record does, so it may read one tick
+# below the 241 the window waits for.
+[ "$opened" -ge 240 ] || fail "the progress window opened at tick $opened, before 240"
 box=$(dialog_window) || fail "the progress window is not on the screen"
 # Until the window shows its title line and a value (it repaints as it goes).
 for _ in $(seq 20); do

@@ -188,8 +188,10 @@ namespace {
 using namespace tabulo::core;
 using namespace tabulo::core::sharing;
 
-// Long enough for a step waiting on the program's window under load.
-constexpr auto kStepWait = std::chrono::seconds(60);
+// Long enough for a step waiting on the program's window under load: a test
+// may start a program and read its window by OCR between two steps, which
+// takes minutes on two busy cores. The test's own time limit ends a hang.
+constexpr auto kStepWait = std::chrono::seconds(240);
 // The name a layout stored without one is listed under.
 const char kUnnamedLayout[] = "Layout #";
 const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
