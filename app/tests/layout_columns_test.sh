@@ -24,7 +24,8 @@
 #    leaves the stored width at 240 after the commit;
 #  - a layout whose columns fill down first repeats the band from its
 #    leading to its trailing grand summary, the body between them, where
-#    Python works it out from the parts `tqdb layouts` lists.
+#    Python works it out from the parts `tqdb layouts` lists, and with
+#    Layouts > Page Margins moves with the layout's corner.
 # usage: layout_columns_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -155,6 +156,12 @@ tqdb build "$(winpath "$file")" "$(winpath "$work/down.txt")" >/dev/null || fail
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the down layout was not drawn"
 enter_layout_mode
+expect_columns $width
+corner="$lx $ly"
+toggle_layout_option a "Page Margins"
+layout_corner || fail "no page drawn with its margins"
+[ "$lx" -gt "${corner% *}" ] && [ "$ly" -gt "${corner#* }" ] ||
+  fail "the page margins left the layout's corner at $lx $ly (it was at $corner)"
 expect_columns $width
 quit_program
 echo "$test_name: passed"
