@@ -3,9 +3,11 @@
   check_column_bands.py SHOT LISTING LX LY PRINTABLE
 
 LISTING is what `tqdb layouts` printed for the file: its first layout's
-"columns COUNT width POINTS" line and its parts give, at zoom 100 (a point
-a pixel), the band the columns repeat (the body: from its top to its
-bottom) and each column's place from the layout's corner (LX, LY on the
+flags, its "columns COUNT width POINTS" line and its parts give, at zoom
+100 (a point a pixel), the band the columns repeat (the body from its top
+to its bottom; with columns filled down first, flag 0x0100, every part
+from the leading to the trailing grand summary, deleted ones, flag 0x0001,
+left out) and each column's place from the layout's corner (LX, LY on the
 screen); the columns end where the printable width (PRINTABLE points) does.
 The screenshot must show, inside the band, every column after the first
 shaded light grey (#A0A0A0) and at the right edge of each column before it a
@@ -21,27 +23,44 @@ from screen_pixels import screen  # noqa: E402
 WHITE, LIGHT, DARK = (255, 255, 255), (160, 160, 160), (26, 26, 26)
 
 
+DOWN_FIRST, DELETED = 0x0100, 0x0001
+LEADING_GRAND, BODY, TRAILING_GRAND = 2, 4, 6
+
+
 def first_layout(listing):
     columns = width = None
+    flags = 0
     parts = []
     for line in open(listing):
         words = line.split()
-        if words[:1] == ["layout"] and words[1] != "1":
-            break
+        if words[:1] == ["layout"]:
+            if words[1] != "1":
+                break
+            flags = int(words[words.index("flags") + 1], 16)
         if words[:1] == ["columns"]:
             columns, width = int(words[1]), int(words[3])
-        elif words[:1] == ["part"]:
+        elif words[:1] == ["part"] and not int(words[words.index("flags") + 1], 16) & DELETED:
             parts.append((int(words[1]), int(words[3]), int(words[5])))
-    return columns, width, parts
+    return flags, columns, width, parts
+
+
+def band_rows(flags, parts):
+    """The band's top and bottom in points, None without one."""
+    if flags & DOWN_FIRST:
+        inside = [(top, height) for kind, top, height in parts if LEADING_GRAND <= kind <= TRAILING_GRAND]
+    else:
+        inside = [(top, height) for kind, top, height in parts if kind == BODY][:1]
+    height = sum(h for _, h in inside)
+    return (inside[0][0], inside[0][0] + height) if height > 0 else None
 
 
 def main(shot, listing, lx, ly, printable):
-    columns, width, parts = first_layout(listing)
-    body = [(top, height) for kind, top, height in parts if kind == 4]
-    if columns is None or not body:
-        print(f"no columns or body in {listing}")
+    flags, columns, width, parts = first_layout(listing)
+    rows = band_rows(flags, parts)
+    if columns is None or rows is None:
+        print(f"no columns or band in {listing}")
         return 1
-    top, bottom = ly + body[0][0], ly + body[0][0] + body[0][1]
+    top, bottom = ly + rows[0], ly + rows[1]
     pixel = screen(shot)
     problems = []
 

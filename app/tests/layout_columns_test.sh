@@ -21,7 +21,11 @@
 #  - View > Browse commits: after File > Exit `tqdb layouts` lists the
 #    columns 200 + 40 = 240 points wide;
 #  - opened again, the edge dragged 60 points left and taken back by Ctrl+Z
-#    leaves the stored width at 240 after the commit.
+#    leaves the stored width at 240 after the commit;
+#  - a layout whose columns fill down first repeats the band from its
+#    leading to its trailing grand summary, the body between them, where
+#    Python works it out from the parts `tqdb layouts` lists, and with
+#    Layouts > Page Margins moves with the layout's corner.
 # usage: layout_columns_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -141,4 +145,23 @@ undo
 expect_columns $((width + 40))
 commit_layout_and_quit
 [ "$(stored_width)" = "2 $((width + 40))" ] || fail "after an undone drag the file keeps columns $(stored_width)"
+
+# Columns filled down first repeat the summaries with the body.
+file=$work/Down.TQ5
+printf '%s\n' "field Name text" "record Alpha" "layout Down columns 2 $width down margins $margins" \
+  "part header 40" "part leading-summary 30" "part body 100" "field Name 50 20 70 120 size 12" \
+  "part trailing-summary 30" "part footer 40" >"$work/down.txt"
+tqdb build "$(winpath "$file")" "$(winpath "$work/down.txt")" >/dev/null || fail "tqdb build refused the down layout"
+[ "$(stored_width)" = "2 $width" ] || fail "the down layout's columns: $(stored_width)"
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the down layout was not drawn"
+enter_layout_mode
+expect_columns $width
+corner="$lx $ly"
+toggle_layout_option a "Page Margins"
+layout_corner || fail "no page drawn with its margins"
+[ "$lx" -gt "${corner% *}" ] && [ "$ly" -gt "${corner#* }" ] ||
+  fail "the page margins left the layout's corner at $lx $ly (it was at $corner)"
+expect_columns $width
+quit_program
 echo "$test_name: passed"
