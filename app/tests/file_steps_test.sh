@@ -15,7 +15,14 @@
 #    fails no step: `tqdb fields` of the clone equals the document's and
 #    `tqdb records` lists none; the file recovered beside Old.TQ5, named
 #    as Recover proposes ("Old Recovered.TQ5"), passes `tqdb check` and
-#    holds the records Python reads in Old.TQ5's description.
+#    holds the records Python reads in Old.TQ5's description;
+#  - a Recover step with its file (Old.TQ5) but with dialogs, performed by
+#    Ctrl+1 in a third file: no dialog asks for the damaged file (the trace
+#    names the step's file), the dialog for the new name opens and Return
+#    takes its proposal, made unique beside the first ("Old Recovered
+#    2.TQ5"); the closing report (alert 1029) shows the numbers the trace
+#    logs for the recovery, and the new file passes `tqdb check` and holds
+#    Old.TQ5's records.
 # usage: file_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <step generator>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,8 +45,17 @@ layout Old
 part body 40
 field Name 10 10 30 200 border tlbr
 TXT
+cat >"$work/Asker.txt" <<'TXT'
+field Name text
+record One
+script Ask
+step 38 0x8 file=Old.TQ5
+layout Asker
+part body 40
+field Name 10 10 30 200 border tlbr
+TXT
 cp "$description" "$work/Files.txt"
-for name in Files Old; do
+for name in Files Old Asker; do
   (cd "$work" && "$wine_run" "$tqdb" build $name.TQ5 "$(winpath "$work/$name.txt")" >"$work/build.txt" 2>&1) ||
     fail "tqdb did not build $name.TQ5: $(tail -3 "$work/build.txt")"
 done
@@ -111,11 +127,13 @@ tq fields "$(winpath "$work/Files Clone.TQ5")" >"$work/clone-fields.txt" && tq f
 diff "$work/fields.txt" "$work/clone-fields.txt" >/dev/null || fail "the clone's fields differ: $(diff "$work/fields.txt" "$work/clone-fields.txt")"
 clone_records=$(tq records "$(winpath "$work/Files Clone.TQ5")")
 [ "$clone_records" = "0 records" ] || fail "the clone holds records: $clone_records"
-recovered=$work/"Old Recovered.TQ5"
-[ -f "$recovered" ] || fail "no recovered file beside Old.TQ5: $(ls "$work")"
-tq check "$(winpath "$recovered")" | grep -q '^sound' || fail "the recovered file does not pass tqdb check"
-tq records "$(winpath "$recovered")" >"$work/recovered.txt"
-python3 - "$work/Old.txt" "$work/recovered.txt" "$here" <<'PY' || fail "the recovered records are not Old.TQ5's: $(cat "$work/recovered.txt")"
+# The file $1 beside Old.TQ5 was recovered from it: sound, with its records.
+recovered_from_old() {
+  local recovered=$work/$1
+  [ -f "$recovered" ] || fail "no $1 beside Old.TQ5: $(ls "$work")"
+  tq check "$(winpath "$recovered")" | grep -q '^sound' || fail "$1 does not pass tqdb check"
+  tq records "$(winpath "$recovered")" >"$work/recovered.txt"
+  python3 - "$work/Old.txt" "$work/recovered.txt" "$here" <<'PY' || fail "the records of $1 are not Old.TQ5's: $(cat "$work/recovered.txt")"
 import sys
 sys.path.insert(0, sys.argv[3])
 from tqdb_records import records
@@ -123,3 +141,25 @@ want = [line[7:].split("|") for line in open(sys.argv[1]).read().splitlines() if
 got = [[row.get("Name"), row.get("Weight")] for row in records(sys.argv[2])]
 assert [[name, float(weight)] for name, weight in want] == [[name, float(weight)] for name, weight in got], got
 PY
+}
+recovered_from_old "Old Recovered.TQ5"
+
+# The step with its file and with dialogs.
+start "$work/Asker.TQ5"
+wait_line "$log" '^browse record 1 of ' || fail "Asker.TQ5 did not open"
+keys_to "$frame" ctrl+1
+wait_line "$log" '^script performed from the menu "Ask"' || fail "Ctrl+1 did not perform Ask"
+dialog=$(wait_window '^Name the recovered file:$' "$pid") || fail "the step did not ask for the new name"
+[ "$(count '^step-file damaged .*\\Old\.TQ5$')" = 1 ] || fail "the step's file was not the damaged file: $(trace_lines '^step-file')"
+keys_to "$dialog" Return
+wait_line "$log" '^alert-text 1029 ' || fail "the step with dialogs showed no report"
+alert=$(program_window alert) || fail "the report is not on the screen"
+read -r _ blocks entries values fields <<<"$(trace_lines '^recover-report ' | tr '|' '\n' | tail -1)"
+[ "$(trace_lines '^alert-text 1029 ')" = "alert-text 1029 Recovery is done: $blocks blocks in the new file, $entries record entries deleted, $values field values deleted, $fields fields repaired.|" ] ||
+  fail "the report does not show the recovery's numbers: $(trace_lines '^alert-text 1029 ') $(trace_lines '^recover-report ')"
+keys_to "$alert" Return
+wait_line "$log" '^script state running 0 paused 0' || fail "Ask did not end"
+[ "$(count '^script step .* result [^0]')" = 0 ] || fail "the step failed: $(trace_lines '^script step ')"
+[ "$(count '^alert-text ')" = 1 ] || fail "the step showed other alerts: $(trace_lines '^alert-text ')"
+exit_program
+recovered_from_old "Old Recovered 2.TQ5"

@@ -6,7 +6,9 @@
 #    step list's names; the separator is passed over; the categories
 #    Control, Navigation and Fields each list exactly the steps the step
 #    list (the resource generator's ORDER) has under that header, in its
-#    order (the codes the trace gives for each view);
+#    order (the codes the trace gives for each view); in the Navigation
+#    and Fields views tesseract reads, in the list drawn, exactly Python's
+#    names of that category's steps, in order;
 #  - in the Fields view the first row is added to a new script "Rated" and
 #    is Python's first step of that category; its field option ticked, the
 #    field choice (Specify Field) offers Define Fields (Alt+D): the number
@@ -54,6 +56,53 @@ PY
 }
 # The codes of the last view shown of number $1, as the trace gives them.
 shown_codes() { trace_lines "^script editor view $1 rows " | tr '|' '\n' | grep . | tail -1 | sed 's/.* codes //'; }
+# The step names under the header $1 as Python reads the step list, one a
+# line in its order.
+view_names() {
+  python3 - "$generator" "$1" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("steps", sys.argv[1])
+steps = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(steps)
+order = steps.ORDER
+start = order.index(sys.argv[2]) + 1
+for entry in order[start:]:
+    if isinstance(entry, str):
+        break
+    if not entry[2] & steps.HIDDEN:
+        print(entry[1])
+PY
+}
+# The offered steps' names tesseract reads, in their order, in the list of
+# available steps (the editor's left column, the list's rows and the pop-up
+# above it, cut from its screenshot): a line read is taken for the offered
+# step's name it matches, letters and digits alone compared, to within a
+# misread letter of a long name (tesseract reads a slash as "i"; the names
+# nearest one another, such as Insert Current Date and Time, differ by
+# more). The screen is read again while the rows are drawn, until $2 is read.
+read_list_names() {
+  local base=$work/list$1
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    import -window "$editor" "$base.png" &&
+      convert "$base.png" -crop 36%x100%+0+0 +repage -colorspace Gray -resize 300% "$base-big.png" &&
+      tesseract "$base-big.png" "$base" --psm 6 >/dev/null 2>&1 &&
+      python3 - "$generator" "$base.txt" >"$base-names.txt" <<'PY' &&
+import difflib, importlib.util, re, sys
+spec = importlib.util.spec_from_file_location("steps", sys.argv[1])
+steps = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(steps)
+key = lambda text: re.sub(r"[^0-9a-z]", "", text.lower())
+names = {key(e[1]): e[1] for e in steps.ORDER if not isinstance(e, str) and not e[2] & steps.HIDDEN}
+for line in open(sys.argv[2]):
+    match = difflib.get_close_matches(key(line), names, n=1, cutoff=0.9) if key(line) else []
+    if match:
+        print(names[match[0]])
+PY
+      [ "$(cat "$base-names.txt")" = "$2" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
 
 start "$work/View.TQ5"
 wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
@@ -65,6 +114,10 @@ xdotool key --clearmodifiers alt+v Home
 for view in 1 3 4 5; do
   xdotool key --clearmodifiers Down
   wait_line "$log" "^script editor view $view rows " || fail "Down did not show view $view"
+  # The rows drawn of the Navigation and Fields views.
+  case $view in 4) header=Navigation ;; 5) header=Fields ;; *) continue ;; esac
+  read_list_names "$view" "$(view_names "$header")" ||
+    fail "the list shows [$(tr '\n' '|' <"$work/list$view-names.txt")], not $header's [$(view_names "$header" | tr '\n' '|')]; tesseract read [$(tr '\n' '|' <"$work/list$view.txt")]"
 done
 [ "$(shown_codes 1)" = "$(view_codes name)" ] || fail "the view by name lists $(shown_codes 1), not $(view_codes name)"
 views=(3:Control 4:Navigation 5:Fields)

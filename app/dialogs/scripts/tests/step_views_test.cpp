@@ -78,5 +78,13 @@ TEST(StepViews, TheViewByNameHoldsEveryStepOnceSortedByName) {
   for (uint8_t code : codes) EXPECT_FALSE(StepKindFlagsOf(code) & kHiddenStepKind) << int(code);
 }
 
+// The separator's place and the places past the last category choose no
+// map of steps: those views list nothing, rather than the category headers'
+// places or another resource's bytes read as steps.
+TEST(StepViews, ChoicesWithoutAViewListNoStep) {
+  const int choices = int(StepViewChoices().size());
+  for (int view : {2, choices, choices + 1, 255}) EXPECT_TRUE(StepViewRows(view).rows.empty()) << view;
+}
+
 }  // namespace
 }  // namespace tabulo::scripts_dialog
