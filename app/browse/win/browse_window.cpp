@@ -153,6 +153,8 @@ struct BrowseWindow {
   // The width of the active field's scroll bar (a scrolling field of one
   // repetition), right of its text; 0 when it has none.
   int fieldBar = 0;
+  // Its arrow held down with the mouse inside it, drawn pressed.
+  ScrollBarHit fieldBarPressed = ScrollBarHit::kOutside;
 };
 
 // The window's browse state once StateOf made it, kept in its document's
@@ -1006,7 +1008,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
       LayoutDrawing drawing(w->layout, canvas, *w->values, PassOf(doc));
       drawing.DrawActiveFieldScrollBar(records[w->active->objectIndex()],
                                        FieldScrollBarRect(w->active->frame(), w->fieldBar), range.value,
-                                       range.maximum);
+                                       range.maximum, w->fieldBarPressed);
     }
     // The focus frame of the active field.
     PixelRect f = w->active->frame();
@@ -1492,7 +1494,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     if (EnterField(doc, *w, index, repetition, frame, false, row)) {
       // A press on a scrolling field's bar scrolls its text, not the caret.
       if (w->fieldBar > 0 && TrackFieldScrollBar(doc, *w->active, w->fieldBar, ScaledPoints(*w, doc, 26), h, v,
-                                                 modifiers))
+                                                 modifiers, &w->fieldBarPressed))
         return true;
       w->active->Click(h, v, modifiers);
       LogEvent("browse click selection %d %d", int(w->active->SelectionStart()), int(w->active->CaretOffset()));

@@ -59,7 +59,7 @@ PixelRect FieldScrollBarRect(const PixelRect& textFrame, int arrow) {
 }
 
 bool TrackFieldScrollBar(shell::DocRecord* doc, ActiveField& active, int arrow, int slop, int h, int v,
-                         uint16_t modifiers) {
+                         uint16_t modifiers, ScrollBarHit* pressed) {
   FieldScrollRange range;
   if (!active.ScrollRange(&range)) return false;
   const PixelRect bar = FieldScrollBarRect(active.frame(), arrow);
@@ -85,16 +85,27 @@ bool TrackFieldScrollBar(shell::DocRecord* doc, ActiveField& active, int arrow, 
   const int32_t step = ScrollBarStep(hit, range.lineHeight, range.viewHeight, (modifiers & shell::kClickAlt) != 0);
   scroll(step);
   const bool arrowHit = hit == ScrollBarHit::kUpArrow || hit == ScrollBarHit::kDownArrow;
+  // The held arrow shows pressed while the mouse is inside it.
+  auto press = [&](ScrollBarHit shown) {
+    if (*pressed == shown) return;
+    *pressed = shown;
+    app::LogEvent("browse field scroll arrow %d %s", int(hit), shown == hit ? "pressed" : "released");
+    ::InvalidateRect(window, nullptr, FALSE);
+  };
+  if (arrowHit) press(hit);
   int mouseH = h, mouseV = v;
   FollowMouseTicking(
       doc, arrowHit ? kArrowRepeatMs : kPageRepeatMs,
       [&](int x, int y) {
         mouseH = x - doc->contentRect.left;
         mouseV = y - doc->contentRect.top;
+        if (arrowHit)
+          press(ScrollBarStillPressed(hit, bar, parts, thumbShown, mouseH, mouseV) ? hit : ScrollBarHit::kOutside);
       },
       [&] {
         if (ScrollBarStillPressed(hit, bar, parts, thumbShown, mouseH, mouseV)) scroll(step);
       });
+  press(ScrollBarHit::kOutside);
   return true;
 }
 

@@ -29,8 +29,10 @@ PixelRect FieldScrollBarRect(const PixelRect& textFrame, int arrow);
 // its view's height, first at once and then every 6 or 8 ticks while the
 // button is held and the mouse stays there; the thumb is dragged and the
 // text follows it at release. The window is invalidated after every step.
+// While an arrow is held with the mouse inside it, *pressed names it (the
+// window draws it pressed); kOutside otherwise and once the button is up.
 // False when the press is not on the bar or the field has none.
 bool TrackFieldScrollBar(shell::DocRecord* doc, ActiveField& active, int arrow, int slop, int h, int v,
-                         uint16_t modifiers);
+                         uint16_t modifiers, ScrollBarHit* pressed);
 
 }  // namespace tabulo::browse
