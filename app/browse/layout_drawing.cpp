@@ -1233,7 +1233,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
     if (!layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring)))
       PortalScrollRange(record, index, &value, &maximum);
     DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum,
-                  Visible(style.fill) ? Colour(style.fill) : kWhite);
+                  Visible(style.fill) ? Colour(style.fill) : kWhite,
+                  layoutMode ? ScrollBarHit::kOutside : values_.PortalArrowPressed(index));
   }
   // The objects of the portal, in their order in the layout.
   int16_t count = 0;

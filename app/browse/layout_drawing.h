@@ -139,6 +139,9 @@ class FieldValues {
   virtual bool NextPortalRow() { return false; }
   // The related record a portal shows in its first row (1 unless scrolled).
   virtual int32_t PortalFirstRow(int16_t portalIndex) { return 1; }
+  // The arrow of a portal's scroll bar held down with the mouse on it,
+  // drawn pressed; kOutside when none is.
+  virtual ScrollBarHit PortalArrowPressed(int16_t portalIndex) { return ScrollBarHit::kOutside; }
   // The related records a portal of the relationship has to show (its scroll
   // bar's range); 0 when unknown.
   virtual int32_t PortalRecordCount(const uint8_t* relationKey) { return 0; }

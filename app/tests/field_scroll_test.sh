@@ -14,10 +14,11 @@
 #     end: the position is the largest, the last line shows and the line
 #     the view cannot hold above the lines at the end does not.
 #  4. The up arrow scrolls back by one line.
-#  5. Held down, the down arrow shows pressed: filled in the bar's black,
-#     its triangle cut out in the field's fill (pixels where Python puts
-#     them); with the mouse moved off it while held it is drawn unpressed
-#     again, back on it pressed, and once released unpressed.
+#  5. Held down, the up arrow scrolls on by itself to the text's start
+#     (one press, the trace's position 0) and shows pressed: filled in the
+#     bar's black, its triangle cut out in the field's fill (pixels where
+#     Python puts them); with the mouse moved off it while held it is drawn
+#     unpressed again, back on it pressed, and once released unpressed.
 # usage: field_scroll_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -107,23 +108,23 @@ arrow_shows() {
   echo "the arrow's corner is $corner, its triangle $tip" >&2
   return 1
 }
-arrow_line='^browse field scroll arrow 21 '
-arrow_shows "$fill" "$ink" || fail "the down arrow is not drawn unpressed before the press"
+arrow_line='^browse field scroll arrow 20 '
+arrow_shows "$fill" "$ink" || fail "the up arrow is not drawn unpressed before the press"
 changes=$(count_of "$arrow_line")
+at_start=$(count_of "${scroll_line}0 ")
 xdotool mousemove --sync "$corner_h" "$corner_v" mousedown 1
-wait_more "$arrow_line" "$changes" || fail "holding the down arrow did not press it"
-arrow_shows "$ink" "$fill" || fail "the held down arrow is not drawn pressed"
+wait_more "$arrow_line" "$changes" || fail "holding the up arrow did not press it"
+wait_more "${scroll_line}0 " "$at_start" || fail "the held up arrow did not scroll on to the text's start"
+arrow_shows "$ink" "$fill" || fail "the held up arrow is not drawn pressed"
 xdotool mousemove --sync $((corner_h - 60)) "$corner_v"
 wait_more "$arrow_line" $((changes + 1)) || fail "the mouse moved off the held arrow did not let it go"
-[ "$(last_log_line "$arrow_line")" = "browse field scroll arrow 21 released" ] || fail "off the arrow: $(last_log_line "$arrow_line")"
+[ "$(last_log_line "$arrow_line")" = "browse field scroll arrow 20 released" ] || fail "off the arrow: $(last_log_line "$arrow_line")"
 arrow_shows "$fill" "$ink" || fail "the held arrow with the mouse off it is still drawn pressed"
 xdotool mousemove --sync "$corner_h" "$corner_v"
 wait_more "$arrow_line" $((changes + 2)) || fail "the mouse back on the held arrow did not press it again"
 arrow_shows "$ink" "$fill" || fail "the held arrow with the mouse back on it is not drawn pressed"
 xdotool mouseup 1
 wait_more "$arrow_line" $((changes + 3)) || fail "releasing the button did not let the arrow go"
-arrow_shows "$fill" "$ink" || fail "the released down arrow is still drawn pressed"
-read -r value maximum _ _ < <(last_log_line "$scroll_line" | awk '{ print $5, $7 }')
-[ "$value" = "$maximum" ] || fail "the held down arrow left the text at $value, not at its end $maximum"
+arrow_shows "$fill" "$ink" || fail "the released up arrow is still drawn pressed"
 quit_program
 exit 0

@@ -5,6 +5,7 @@
 // button is held.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "active_field.h"
 #include "doc_record.h"
@@ -18,6 +19,16 @@ namespace tabulo::browse {
 // it did not move).
 int32_t DragScrollThumb(shell::DocRecord* doc, const PixelRect& bar, const ScrollBarParts& parts, int grabV,
                         int32_t value, int32_t maximum, int slop);
+
+// A press at (h, v) on a scroll bar's arrow or track (`hit`, on `bar`) held down:
+// `step` is taken at once and then every 6 ticks (an arrow) or 8 (the
+// track) while the mouse stays on the part pressed, `parts` giving the
+// bar's parts as the last step left them; an arrow shows pressed while the
+// mouse is on it, `press` told its hit as the mouse goes on it and kOutside
+// as it goes off and once the button is up.
+void HoldScrollBarPress(shell::DocRecord* doc, ScrollBarHit hit, const PixelRect& bar, bool thumbShown, int h, int v,
+                        const std::function<ScrollBarParts()>& parts, const std::function<void()>& step,
+                        const std::function<void(ScrollBarHit)>& press);
 
 // The scroll bar of a scrolling field whose text has the frame `textFrame`:
 // `arrow` pixels wide at its right, its left column the frame's last one.
