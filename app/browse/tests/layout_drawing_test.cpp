@@ -1022,5 +1022,29 @@ TEST(ScrollBarDrawingTest, OnlyTheHeldArrowIsDrawnPressed) {
   }
 }
 
+// A text that fits its view (maximum 0) has a track in the background and
+// no thumb; one longer than its view a grey track and the thumb where the
+// value puts it: at 0 right under the up arrow, at the maximum right above
+// the down arrow.
+TEST(ScrollBarDrawingTest, TheTrackIsGreyWithAThumbOnlyWhenThereIsSomethingToScroll) {
+  constexpr uint32_t kInk = 0, kBack = 0x00EECCFF, kGrey = 0x00808080;
+  const PixelRect bar{0, 0, 60, 13};  // the track between rows 12 and 47
+  struct Case {
+    int32_t value, maximum;
+    uint32_t atTop, atBottom;  // the track's middle column just inside each end
+  };
+  for (const Case& c : {Case{0, 0, kBack, kBack}, Case{0, 100, kBack, kGrey}, Case{100, 100, kGrey, kBack}}) {
+    layout::WindowLayout layout;
+    RasterCanvas canvas(20, 70);
+    drawing_test::NoValues none;
+    DrawPass pass;
+    pass.zoom = 100;
+    LayoutDrawing drawing(layout, canvas, none, pass);
+    drawing.DrawScrollBar(bar, kInk, c.value, c.maximum, kBack);
+    EXPECT_EQ(canvas.Pixel(6, 18), c.atTop) << c.value << " of " << c.maximum;
+    EXPECT_EQ(canvas.Pixel(6, 41), c.atBottom) << c.value << " of " << c.maximum;
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::browse
