@@ -563,16 +563,16 @@ void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uin
 }
 
 void LayoutDrawing::DrawActiveFieldScrollBar(const LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
-                                             int32_t maximum) {
+                                             int32_t maximum, ScrollBarHit pressed) {
   uint8_t buffer[layout::kStyleBufferSize];
   LoadFieldStyle(field, buffer);
   const GraphicFormat& fill = reinterpret_cast<const FieldTextStyle*>(buffer)->fill;
   const uint32_t background = Visible(fill) ? Colour(fill) : kWhite;
-  DrawScrollBar(rect, background == kBlack ? kWhite : kBlack, value, maximum, background);
+  DrawScrollBar(rect, background == kBlack ? kWhite : kBlack, value, maximum, background, pressed);
 }
 
 void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t value, int32_t maximum,
-                                  uint32_t background) {
+                                  uint32_t background, ScrollBarHit pressed) {
   ScrollBarParts parts = ScrollBarPartsOf(r, ArrowHeight(), value, maximum);
   canvas_.FillRect(r, background);
   if (maximum > 0 && parts.hasThumb) {
@@ -583,14 +583,17 @@ void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t v
   canvas_.FrameRect(r, 1, colour);
   canvas_.FrameRect(parts.up, 1, colour);
   canvas_.FrameRect(parts.down, 1, colour);
-  // Each arrow's triangle, centred, pointing the way it scrolls.
+  // Each arrow's triangle, centred, pointing the way it scrolls; a pressed
+  // arrow is filled and its triangle cut out of the fill.
   const int rows = std::max(Scale(4), 2);
   for (const PixelRect* arrow : {&parts.up, &parts.down}) {
     const bool up = arrow == &parts.up;
+    const bool held = pressed == (up ? ScrollBarHit::kUpArrow : ScrollBarHit::kDownArrow);
+    if (held) canvas_.FillRect(*arrow, colour);
     const int mid = (arrow->left + arrow->right) / 2, top = (arrow->top + arrow->bottom - rows) / 2;
     for (int row = 0; row < rows; ++row) {
       const int half = up ? row : rows - 1 - row;
-      canvas_.FillRect(PixelRect{top + row, mid - half, top + row + 1, mid + half + 1}, colour);
+      canvas_.FillRect(PixelRect{top + row, mid - half, top + row + 1, mid + half + 1}, held ? background : colour);
     }
   }
 }
@@ -1230,7 +1233,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
     if (!layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring)))
       PortalScrollRange(record, index, &value, &maximum);
     DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum,
-                  Visible(style.fill) ? Colour(style.fill) : kWhite);
+                  Visible(style.fill) ? Colour(style.fill) : kWhite,
+                  layoutMode ? ScrollBarHit::kOutside : values_.PortalArrowPressed(index));
   }
   // The objects of the portal, in their order in the layout.
   int16_t count = 0;

@@ -13,6 +13,7 @@
 #include "choice_list.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
+#include "portal_rows.h"
 #include "shape_effects.h"
 #include "slide_tables.h"
 #include "text_symbols.h"
@@ -138,6 +139,9 @@ class FieldValues {
   virtual bool NextPortalRow() { return false; }
   // The related record a portal shows in its first row (1 unless scrolled).
   virtual int32_t PortalFirstRow(int16_t portalIndex) { return 1; }
+  // The arrow of a portal's scroll bar held down with the mouse on it,
+  // drawn pressed; kOutside when none is.
+  virtual ScrollBarHit PortalArrowPressed(int16_t portalIndex) { return ScrollBarHit::kOutside; }
   // The related records a portal of the relationship has to show (its scroll
   // bar's range); 0 when unknown.
   virtual int32_t PortalRecordCount(const uint8_t* relationKey) { return 0; }
@@ -216,13 +220,15 @@ class LayoutDrawing {
   int ArrowHeight() { return Scale(13); }
   // The scroll bar of a portal or scrolling field in `colour` on
   // `background`: with a value and maximum above 0 the track is grey and
-  // shows the thumb.
+  // shows the thumb. The arrow `pressed` names (an arrow held down with
+  // the mouse inside it) shows pressed: filled in `colour`, its triangle in
+  // `background`.
   void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0,
-                     uint32_t background = 0xFFFFFF);
+                     uint32_t background = 0xFFFFFF, ScrollBarHit pressed = ScrollBarHit::kOutside);
   // The scroll bar of the scrolling field being edited: black on the
   // field's fill (white without one), white on a black fill.
   void DrawActiveFieldScrollBar(const layout::LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
-                                int32_t maximum);
+                                int32_t maximum, ScrollBarHit pressed = ScrollBarHit::kOutside);
   // Layout mode's frame of every button (layout_mode_marks.cpp): with
   // kDrawButtons each group carrying a button step is framed in grey, two
   // pixels outside its bounds. Group markers are no part's drawing.

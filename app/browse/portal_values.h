@@ -46,6 +46,14 @@ class PortalFieldValues : public ChoiceFieldValues {
     scrolledFirst_ = row;
   }
   int32_t PortalFirstRow(int16_t portal) override { return portal == scrolledPortal_ ? scrolledFirst_ : 1; }
+  // The portal whose scroll bar's arrow `hit` is held down (kOutside: none).
+  void SetPortalArrowPressed(int16_t portal, ScrollBarHit hit) {
+    pressedPortal_ = portal;
+    pressedArrow_ = hit;
+  }
+  ScrollBarHit PortalArrowPressed(int16_t portal) override {
+    return portal == pressedPortal_ ? pressedArrow_ : ScrollBarHit::kOutside;
+  }
   int32_t PortalRecordCount(const uint8_t* relationKey) override;
   bool IsActiveField(int16_t index) override;
 
@@ -59,6 +67,8 @@ class PortalFieldValues : public ChoiceFieldValues {
   int32_t activeRow_ = 0;
   int16_t scrolledPortal_ = -1;
   int32_t scrolledFirst_ = 1;
+  int16_t pressedPortal_ = -1;
+  ScrollBarHit pressedArrow_ = ScrollBarHit::kOutside;
 };
 
 }  // namespace tabulo::browse

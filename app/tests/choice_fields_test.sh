@@ -48,7 +48,8 @@
 #     showing the second related record's name; a name typed there is
 #     committed into that related record;
 #     a portal of one row scrolls by its scroll bar's arrows, its field
-#     entered in the row shown; a taller one's bar draws its thumb (light
+#     entered in the row shown, an arrow held down drawn pressed (dark
+#     where the bar is light) until let go; a taller one's bar draws its thumb (light
 #     on the grey track, by pixels) and scrolls to the row it is dragged to;
 #  7. Tab and Shift+Tab walk the layout's stored order (read back with
 #     `tqdb layouts`), passing over the summary field, entering the portal's
@@ -569,6 +570,38 @@ enter_scrolled 1 "${kids[0]}"
 scroll_arrow down 2
 enter_scrolled 2 "${kids[1]}"
 scroll_arrow up 1
+# Held, its down arrow shows pressed: dark above its triangle, where the
+# bar is light, while it scrolls the portal to row 2; light again once
+# let go. The up arrow then goes back to row 1.
+read -r ah av <<<"$(oracle bar 12 down)"
+arrow_tone() {
+  shoot
+  local c
+  c=$(colour_at "$work/shot.png" $((x + ah)) $((y + av - 5)))
+  if [ "$((16#${c:0:2}))" -ge 224 ]; then echo light; elif [ "$((16#${c:0:2}))" -lt 64 ]; then echo dark; else echo "$c"; fi
+}
+tone_becomes() {
+  for _ in $(seq 20); do
+    [ "$(arrow_tone)" = "$1" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+tone_becomes light || fail "the portal's down arrow is $(arrow_tone) above its triangle, not light"
+arrow_changes=$(count_of '^browse portal 12 scroll arrow 21 ')
+to_second=$(count_of '^browse portal 12 first row 2$')
+xdotool mousemove --sync $((x + ah)) $((y + av - 5)) mousedown 1
+wait_more '^browse portal 12 scroll arrow 21 pressed' "$(count_of '^browse portal 12 scroll arrow 21 pressed')" ||
+  fail "holding the portal's down arrow did not press it"
+wait_more '^browse portal 12 first row 2$' "$to_second" || fail "the held down arrow did not scroll the portal to row 2"
+tone_becomes dark || fail "the held down arrow of the portal is $(arrow_tone), not drawn pressed"
+xdotool mouseup 1
+wait_more '^browse portal 12 scroll arrow 21 ' $((arrow_changes + 1)) || fail "releasing the portal's arrow did not let it go"
+tone_becomes light || fail "the released down arrow of the portal is $(arrow_tone), still drawn pressed"
+to_first=$(count_of '^browse portal 12 first row 1$')
+read -r uh uv <<<"$(oracle bar 12 up)"
+click $((x + uh)) $((y + uv))
+wait_more '^browse portal 12 first row 1$' "$to_first" || fail "the up arrow did not scroll the portal back to row 1"
 # A taller one-row portal's bar has a thumb: light at the track's top, the
 # grey track below it; dragged down it shows row 2 and stands at the
 # track's bottom, the track grey above it; dragged back, row 1.

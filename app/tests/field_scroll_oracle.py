@@ -16,6 +16,9 @@ from the program).
   field_scroll_oracle.py last VIEW LINE       the last line's word, and the
       word of the line just above those a view of VIEW pixels holds at the
       text's end
+  field_scroll_oracle.py arrow X Y            "h v" of a point of the up
+      arrow inside its frame clear of its triangle, and of a point of the
+      triangle, then the colours of the bar's ink and of the field's fill
 """
 import math
 import sys
@@ -63,6 +66,18 @@ def thumb(x, y, value, maximum):
     print(FILL, "808080")
 
 
+def arrow(x, y):
+    left, up, _, _, _ = bar_parts()
+    # Right of the active field's focus frame, which crosses the bar's
+    # second column, and above the triangle.
+    print(x + left + 4, y + up[0] + 2)
+    # The triangle: 4 rows at 100 %, centred in the arrow; its second row
+    # holds the middle column.
+    rows = 4
+    print(x + (left + left + ARROW) // 2, y + (up[0] + up[1] - rows) // 2 + 1)
+    print("000000", FILL)
+
+
 def shows(value, line):
     first = math.ceil(value / line)  # lines wholly above or cut at the top
     print(WORDS[min(first, len(WORDS) - 1)], WORDS[first - 2] if first >= 2 else "-")
@@ -85,3 +100,5 @@ if __name__ == "__main__":
         shows(*args)
     elif command == "last":
         last(*args)
+    elif command == "arrow":
+        arrow(*args)

@@ -14,6 +14,11 @@
 #     end: the position is the largest, the last line shows and the line
 #     the view cannot hold above the lines at the end does not.
 #  4. The up arrow scrolls back by one line.
+#  5. Held down, the up arrow scrolls on by itself to the text's start
+#     (one press, the trace's position 0) and shows pressed: filled in the
+#     bar's black, its triangle cut out in the field's fill (pixels where
+#     Python puts them); with the mouse moved off it while held it is drawn
+#     unpressed again, back on it pressed, and once released unpressed.
 # usage: field_scroll_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,5 +93,38 @@ reads_words "$last" "$gone" || fail "at the text's end the field does not show $
 click "$up_h" "$up_v"
 read -r value _ _ _ < <(scrolled 5)
 [ "$value" = $((maximum - line)) ] || fail "the up arrow scrolled to $value, not $((maximum - line))"
+# 5. The arrow held.
+{ read -r corner_h corner_v; read -r tip_h tip_v; read -r ink fill; } < <(oracle arrow "$x" "$y")
+# Waits until the screen shows colour $1 at the arrow's corner and $2 at its triangle.
+arrow_shows() {
+  local corner="" tip=""
+  for _ in $(seq 20); do
+    import -window root "$work/shot.png" || fail "no screenshot"
+    corner=$(colour_at "$work/shot.png" "$corner_h" "$corner_v")
+    tip=$(colour_at "$work/shot.png" "$tip_h" "$tip_v")
+    [ "$corner" = "$1" ] && [ "$tip" = "$2" ] && return 0
+    sleep 0.3
+  done
+  echo "the arrow's corner is $corner, its triangle $tip" >&2
+  return 1
+}
+arrow_line='^browse field scroll arrow 20 '
+arrow_shows "$fill" "$ink" || fail "the up arrow is not drawn unpressed before the press"
+changes=$(count_of "$arrow_line")
+at_start=$(count_of "${scroll_line}0 ")
+xdotool mousemove --sync "$corner_h" "$corner_v" mousedown 1
+wait_more "$arrow_line" "$changes" || fail "holding the up arrow did not press it"
+wait_more "${scroll_line}0 " "$at_start" || fail "the held up arrow did not scroll on to the text's start"
+arrow_shows "$ink" "$fill" || fail "the held up arrow is not drawn pressed"
+xdotool mousemove --sync $((corner_h - 60)) "$corner_v"
+wait_more "$arrow_line" $((changes + 1)) || fail "the mouse moved off the held arrow did not let it go"
+[ "$(last_log_line "$arrow_line")" = "browse field scroll arrow 20 released" ] || fail "off the arrow: $(last_log_line "$arrow_line")"
+arrow_shows "$fill" "$ink" || fail "the held arrow with the mouse off it is still drawn pressed"
+xdotool mousemove --sync "$corner_h" "$corner_v"
+wait_more "$arrow_line" $((changes + 2)) || fail "the mouse back on the held arrow did not press it again"
+arrow_shows "$ink" "$fill" || fail "the held arrow with the mouse back on it is not drawn pressed"
+xdotool mouseup 1
+wait_more "$arrow_line" $((changes + 3)) || fail "releasing the button did not let the arrow go"
+arrow_shows "$fill" "$ink" || fail "the released up arrow is still drawn pressed"
 quit_program
 exit 0

@@ -1,7 +1,7 @@
 // Layouts written to a file and drawn offscreen: part fills, field fills,
 // borders and repetition separators, shapes and effects, zoom, the
-// blank-report boxes, damaged layouts that still draw what is sound, and
-// the fields a find request shows.
+// blank-report boxes, damaged layouts that still draw what is sound, the
+// fields a find request shows, and a scroll bar's pressed arrow.
 #include "layout_drawing.h"
 
 #include <gtest/gtest.h>
@@ -987,6 +987,63 @@ TEST_F(LayoutDrawingTest, TurnedFieldsSlideOthersByTheRoomTheirTurnedTextLeaves)
   const Shift half = measure(1800, false);
   EXPECT_EQ(half.below, 0);
   EXPECT_EQ(half.beside, 0);
+}
+
+// A held arrow is drawn pressed: filled in the bar's colour with its
+// triangle cut out in the background; the other arrow, and both when the
+// thumb or nothing is held, keep the background with the triangle inked.
+TEST(ScrollBarDrawingTest, OnlyTheHeldArrowIsDrawnPressed) {
+  constexpr uint32_t kInk = 0x00102030, kBack = 0x00EECCFF;
+  // The bar 13 pixels wide and 60 high at 100 %: the up arrow's rows 0 to
+  // 12, the down arrow's 47 to 59; each triangle 4 rows, centred.
+  const PixelRect bar{0, 0, 60, 13};
+  struct Point { int h, v; };
+  const Point upCorner{2, 2}, upTriangle{6, (0 + 13 - 4) / 2 + 1};
+  const Point downCorner{2, 49}, downTriangle{6, (47 + 60 - 4) / 2 + 1};
+  struct Case {
+    ScrollBarHit pressed;
+    bool up, down;
+  };
+  for (const Case& c : {Case{ScrollBarHit::kOutside, false, false}, Case{ScrollBarHit::kUpArrow, true, false},
+                        Case{ScrollBarHit::kDownArrow, false, true}, Case{ScrollBarHit::kThumb, false, false},
+                        Case{ScrollBarHit::kPageDown, false, false}}) {
+    layout::WindowLayout layout;
+    RasterCanvas canvas(20, 70);
+    drawing_test::NoValues none;
+    DrawPass pass;
+    pass.zoom = 100;
+    LayoutDrawing drawing(layout, canvas, none, pass);
+    drawing.DrawScrollBar(bar, kInk, 30, 100, kBack, c.pressed);
+    const int16_t code = int16_t(c.pressed);
+    EXPECT_EQ(canvas.Pixel(upCorner.h, upCorner.v), c.up ? kInk : kBack) << code;
+    EXPECT_EQ(canvas.Pixel(upTriangle.h, upTriangle.v), c.up ? kBack : kInk) << code;
+    EXPECT_EQ(canvas.Pixel(downCorner.h, downCorner.v), c.down ? kInk : kBack) << code;
+    EXPECT_EQ(canvas.Pixel(downTriangle.h, downTriangle.v), c.down ? kBack : kInk) << code;
+  }
+}
+
+// A text that fits its view (maximum 0) has a track in the background and
+// no thumb; one longer than its view a grey track and the thumb where the
+// value puts it: at 0 right under the up arrow, at the maximum right above
+// the down arrow.
+TEST(ScrollBarDrawingTest, TheTrackIsGreyWithAThumbOnlyWhenThereIsSomethingToScroll) {
+  constexpr uint32_t kInk = 0, kBack = 0x00EECCFF, kGrey = 0x00808080;
+  const PixelRect bar{0, 0, 60, 13};  // the track between rows 12 and 47
+  struct Case {
+    int32_t value, maximum;
+    uint32_t atTop, atBottom;  // the track's middle column just inside each end
+  };
+  for (const Case& c : {Case{0, 0, kBack, kBack}, Case{0, 100, kBack, kGrey}, Case{100, 100, kGrey, kBack}}) {
+    layout::WindowLayout layout;
+    RasterCanvas canvas(20, 70);
+    drawing_test::NoValues none;
+    DrawPass pass;
+    pass.zoom = 100;
+    LayoutDrawing drawing(layout, canvas, none, pass);
+    drawing.DrawScrollBar(bar, kInk, c.value, c.maximum, kBack);
+    EXPECT_EQ(canvas.Pixel(6, 18), c.atTop) << c.value << " of " << c.maximum;
+    EXPECT_EQ(canvas.Pixel(6, 41), c.atBottom) << c.value << " of " << c.maximum;
+  }
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ struct BrowseWindow {
   // The width of the active field's scroll bar (a scrolling field of one
   // repetition), right of its text; 0 when it has none.
   int fieldBar = 0;
+  // Its arrow held down with the mouse inside it, drawn pressed.
+  ScrollBarHit fieldBarPressed = ScrollBarHit::kOutside;
 };
 
 // The window's browse state once StateOf made it, kept in its document's
@@ -605,7 +607,8 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit);
 
 // A click on the scroll bar of a portal that has one: the arrows scroll by
 // a row, the track above or below the thumb (without one, its middle) by
-// the rows shown, and the thumb is dragged. False when the click is not on
+// the rows shown, again every 6 or 8 ticks while held there, and the thumb
+// is dragged. False when the click is not on
 // a portal's scroll bar.
 bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) {
   int16_t count = 0;
@@ -629,7 +632,6 @@ bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) 
         return true;
     }
     int arrow = drawing.ArrowHeight(), shown = RowsShown(r);
-    int32_t first = w.values->PortalFirstRow(i);
     int32_t value = 0, maximum = 0;
     int rowPixels = 1;
     drawing.PortalScrollRange(r, i, &value, &maximum, &rowPixels);
@@ -641,10 +643,30 @@ bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) 
       if (dropped != value) ScrollPortalTo(w, i, r, dropped / rowPixels + 1);
       return true;
     }
-    // Without a thumb the track's halves page up and down.
-    int middle = maximum > 0 && parts.hasThumb ? parts.thumb.top : (bar.top + bar.bottom) / 2;
-    int32_t step = v < bar.top + arrow ? -1 : v >= bar.bottom - arrow ? 1 : v < middle ? -shown : shown;
-    ScrollPortalTo(w, i, r, first + step);
+    // Without a thumb the track's halves page up and down. Held, the press
+    // steps on while the mouse stays on its part.
+    const bool thumbShown = maximum > 0 && parts.hasThumb;
+    const ScrollBarHit hit = HitScrollBar(bar, parts, thumbShown, h, v);
+    const int32_t rows = hit == ScrollBarHit::kUpArrow     ? -1
+                         : hit == ScrollBarHit::kDownArrow ? 1
+                         : hit == ScrollBarHit::kPageUp    ? -shown
+                                                           : shown;
+    HoldScrollBarPress(
+        doc, hit, bar, thumbShown, h, v,
+        [&] {
+          drawing.PortalScrollRange(r, i, &value, &maximum);
+          return ScrollBarPartsOf(bar, arrow, value, maximum);
+        },
+        [&] {
+          ScrollPortalTo(w, i, r, w.values->PortalFirstRow(i) + rows);
+          Redraw(doc);
+        },
+        [&](ScrollBarHit pressed) {
+          w.values->SetPortalArrowPressed(i, pressed);
+          LogEvent("browse portal %d scroll arrow %d %s", i, int(hit),
+                   pressed == ScrollBarHit::kOutside ? "released" : "pressed");
+          Redraw(doc);
+        });
     return true;
   }
   return false;
@@ -1006,7 +1028,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
       LayoutDrawing drawing(w->layout, canvas, *w->values, PassOf(doc));
       drawing.DrawActiveFieldScrollBar(records[w->active->objectIndex()],
                                        FieldScrollBarRect(w->active->frame(), w->fieldBar), range.value,
-                                       range.maximum);
+                                       range.maximum, w->fieldBarPressed);
     }
     // The focus frame of the active field.
     PixelRect f = w->active->frame();
@@ -1492,7 +1514,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     if (EnterField(doc, *w, index, repetition, frame, false, row)) {
       // A press on a scrolling field's bar scrolls its text, not the caret.
       if (w->fieldBar > 0 && TrackFieldScrollBar(doc, *w->active, w->fieldBar, ScaledPoints(*w, doc, 26), h, v,
-                                                 modifiers))
+                                                 modifiers, &w->fieldBarPressed))
         return true;
       w->active->Click(h, v, modifiers);
       LogEvent("browse click selection %d %d", int(w->active->SelectionStart()), int(w->active->CaretOffset()));

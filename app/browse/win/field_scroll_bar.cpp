@@ -54,12 +54,39 @@ int32_t DragScrollThumb(shell::DocRecord* doc, const PixelRect& bar, const Scrol
   return shown == parts.thumb.top ? value : ThumbValue(parts, shown, maximum);
 }
 
+void HoldScrollBarPress(shell::DocRecord* doc, ScrollBarHit hit, const PixelRect& bar, bool thumbShown, int h, int v,
+                        const std::function<ScrollBarParts()>& parts, const std::function<void()>& step,
+                        const std::function<void(ScrollBarHit)>& press) {
+  const bool arrowHit = hit == ScrollBarHit::kUpArrow || hit == ScrollBarHit::kDownArrow;
+  ScrollBarHit shown = ScrollBarHit::kOutside;
+  auto show = [&](ScrollBarHit now) {
+    if (now == shown) return;
+    shown = now;
+    press(now);
+  };
+  if (arrowHit) show(hit);
+  step();
+  int mouseH = h, mouseV = v;
+  FollowMouseTicking(
+      doc, arrowHit ? kArrowRepeatMs : kPageRepeatMs,
+      [&](int x, int y) {
+        mouseH = x - doc->contentRect.left;
+        mouseV = y - doc->contentRect.top;
+        if (arrowHit)
+          show(ScrollBarStillPressed(hit, bar, parts(), thumbShown, mouseH, mouseV) ? hit : ScrollBarHit::kOutside);
+      },
+      [&] {
+        if (ScrollBarStillPressed(hit, bar, parts(), thumbShown, mouseH, mouseV)) step();
+      });
+  show(ScrollBarHit::kOutside);
+}
+
 PixelRect FieldScrollBarRect(const PixelRect& textFrame, int arrow) {
   return PixelRect{textFrame.top, textFrame.right - 1, textFrame.bottom, textFrame.right - 1 + arrow};
 }
 
 bool TrackFieldScrollBar(shell::DocRecord* doc, ActiveField& active, int arrow, int slop, int h, int v,
-                         uint16_t modifiers) {
+                         uint16_t modifiers, ScrollBarHit* pressed) {
   FieldScrollRange range;
   if (!active.ScrollRange(&range)) return false;
   const PixelRect bar = FieldScrollBarRect(active.frame(), arrow);
@@ -83,17 +110,12 @@ bool TrackFieldScrollBar(shell::DocRecord* doc, ActiveField& active, int arrow, 
   // A text that fits its view has nothing to scroll: its track is white.
   if (!thumbShown) return true;
   const int32_t step = ScrollBarStep(hit, range.lineHeight, range.viewHeight, (modifiers & shell::kClickAlt) != 0);
-  scroll(step);
-  const bool arrowHit = hit == ScrollBarHit::kUpArrow || hit == ScrollBarHit::kDownArrow;
-  int mouseH = h, mouseV = v;
-  FollowMouseTicking(
-      doc, arrowHit ? kArrowRepeatMs : kPageRepeatMs,
-      [&](int x, int y) {
-        mouseH = x - doc->contentRect.left;
-        mouseV = y - doc->contentRect.top;
-      },
-      [&] {
-        if (ScrollBarStillPressed(hit, bar, parts, thumbShown, mouseH, mouseV)) scroll(step);
+  HoldScrollBarPress(
+      doc, hit, bar, thumbShown, h, v, [&] { return parts; }, [&] { scroll(step); },
+      [&](ScrollBarHit shown) {
+        *pressed = shown;
+        app::LogEvent("browse field scroll arrow %d %s", int(hit), shown == hit ? "pressed" : "released");
+        ::InvalidateRect(window, nullptr, FALSE);
       });
   return true;
 }
