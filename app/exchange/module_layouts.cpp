@@ -59,25 +59,25 @@ FieldTextStyle StyleOf(const ModuleLayoutObject& object) {
 
 // The module's picture stored as a container object of its own (an equal
 // one shared) and shown by a picture object: the picture word of its style
-// blocks is the object's format. False when it is no picture with a frame,
-// cannot be stored or the object is not added (the stored use given back).
-bool AddModulePicture(core::DocRecord* document, StoredLayoutWriter* writer, LayoutObjectRecord record,
+// blocks is the object's format. Left out when it is no picture with a
+// frame, cannot be stored or the object is not added (the stored use given
+// back).
+void AddModulePicture(core::DocRecord* document, StoredLayoutWriter* writer, LayoutObjectRecord record,
                       const ModuleLayoutObject& object, const FieldTextStyle& style) {
   browse::PixelRect frame;
-  if (!browse::PictureFrame(object.picture.data(), object.picture.size(), &frame) || frame.Empty()) return false;
+  if (!browse::PictureFrame(object.picture.data(), object.picture.size(), &frame) || frame.Empty()) return;
   uint8_t key[256] = {};
   if (browse::PutContainerItems(document, {browse::ContainerItem{browse::Tag("PICT"), object.picture}}, key) != 0 ||
       key[0] == 0)
-    return false;
+    return;
   if (size_t(key[0]) + 1 <= sizeof record.styleKey) {
     std::memcpy(record.styleKey, key, size_t(key[0]) + 1);
     record.kind.picture.flags = uint16_t(style.graphicFormat);
     record.tail.graphic.pen = Solid(1, 0);
     record.tail.graphic.fill = Solid(1, 0);
-    if (writer->AddObject(record, nullptr, "") >= 0) return true;
+    if (writer->AddObject(record, nullptr, "") >= 0) return;
   }
   core::CatalogRelease(document, core::kCatalogContainerData, key, true);
-  return false;
 }
 
 // The layout's parts: the body every module layout has, and the module's
