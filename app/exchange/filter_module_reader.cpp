@@ -163,6 +163,13 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
       kept.valueList.assign(values, strnlen(values, size_t(kValueListTextLimit)));
     }
     kept.optionText.assign(reinterpret_cast<const char*>(definition.text + 1), definition.text[0]);
+    // The further options hold a range only when no value list takes their place.
+    constexpr uint16_t kRangeValidation = 0x0080;
+    if ((kept.validationFlags & kRangeValidation) && !kept.hasValueList) {
+      static_assert(sizeof kept.range == sizeof definition.furtherOptions, "the range record");
+      kept.hasRange = true;
+      std::memcpy(kept.range, definition.furtherOptions, sizeof kept.range);
+    }
     definitions_.push_back(std::move(kept));
   }
   return names;

@@ -50,6 +50,12 @@ struct ModuleFieldDefinition {
   // The definition's option text (auto-entered constant or validation
   // message, by the flags), at most 255 bytes.
   std::string optionText;
+  // With the range validation flag and no value list: the validation range
+  // record of the further options as the module wrote it (the lower bound's
+  // text at byte 2, the upper's at 66, each a length byte and its
+  // characters); module_field_options.h takes what may be used.
+  bool hasRange = false;
+  uint8_t range[130] = {};
 };
 
 // One entry of the numbered list a module builds in a new database (309,

@@ -177,6 +177,16 @@ bool TraceModule::ReadScript(const std::string& text) {
       FieldDefinitionRecord& definition = fields_.back().definition;
       definition.text[0] = uint8_t(text.size());
       std::memcpy(definition.text + 1, text.data(), text.size());
+    } else if (word == "range") {
+      const std::vector<std::string> bounds = Split(After(line, line.find(word) + word.size()), '|');
+      if (fields_.empty() || bounds.size() != 2 || bounds[0].size() > 63 || bounds[1].size() > 63) return false;
+      uint8_t* further = fields_.back().definition.furtherOptions;
+      std::memset(further, 0, sizeof fields_.back().definition.furtherOptions);
+      further[0] = 129;
+      for (size_t i = 0; i < 2; ++i) {
+        further[2 + 64 * i] = uint8_t(bounds[i].size());
+        std::memcpy(further + 3 + 64 * i, bounds[i].data(), bounds[i].size());
+      }
     } else if (word == "layout") {
       layouts_.emplace_back();
     } else if (word == "object") {

@@ -21,6 +21,10 @@
 //                                      byte (2 descending) at byte 1
 //   text TEXT                          the last field's option text (the
 //                                      definition's length-prefixed text)
+//   range LOW|HIGH                     the last field's validation range in
+//                                      its further options (byte 0 129,
+//                                      the bounds at 2 and 66, each a length
+//                                      byte and up to 63 characters)
 //   layout                             a layout in a new database (305, its
 //                                      objects, 306), after the list and
 //                                      before 312

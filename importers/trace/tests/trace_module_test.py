@@ -27,6 +27,11 @@ call record as the host handed it over, then the i16 result):
   "???",
 - the option flags and entry options a module's definitions give, taken
   where they need nothing more, dropped otherwise (tqdb fields, struct);
+- a definition's validation range (range flag, the further options) kept
+  as the field's range [10], its bounds put in the field's order (a number
+  field's 100 and 5 exchanged, as Python's sort of the numbers puts them);
+  one with an empty bound, one of a container and one beside a value list
+  left out, flag and all;
 - a definition's value list becomes a value list named after its field,
   shown as a pop-up list by the field's objects on the generated layout; a calculation without formula and a summary are
   made standard fields;
@@ -160,6 +165,21 @@ def script(name, text):
     with open(os.path.join(WORK, name), "w") as out:
         out.write(text)
     return name
+
+
+def field_options(database, key):
+    """Each field of `tqdb fields` with its option and validation flags and the bytes of its option
+    [key] (None when it has none)."""
+    found, name = {}, None
+    for line in tqdb("fields", database).stdout.decode("latin-1").splitlines():
+        words = line.split()
+        flags = [w[6:] for w in words if w.startswith("flags=")]
+        if len(words) >= 3 and words[0].isdigit() and flags:
+            name = words[2]
+            found[name] = [tuple(int(f, 16) for f in flags[0].split("/")), None]
+        elif name and line.startswith("  %d = " % key):
+            found[name][1] = bytes.fromhex(line.split(" = ", 1)[1])
+    return found
 
 
 def new_file(source, text, target):
@@ -336,19 +356,29 @@ def main():
                             "field 1 1 Note\noptions FDEC FD87 7 9 0\n"
                             "field 1 5 Shop\noptions 0012 0008 0 0 4\n"
                             "record A1|1/2/2004|x|Leeds\nrecord A2|12/31/1999|y|York\n", "Options.TQ5")
-    options, name = {}, None
-    for line in tqdb("fields", "Options.TQ5").stdout.decode("latin-1").splitlines():
-        words = line.split()
-        flags = [w[6:] for w in words if w.startswith("flags=")]
-        if len(words) >= 3 and words[0].isdigit() and flags:
-            name = words[2]
-            options[name] = [tuple(int(f, 16) for f in flags[0].split("/")), None]
-        elif name and line.startswith("  7 = "):
-            options[name][1] = struct.unpack(">BBh", bytes.fromhex(line[6:])[:4])
+    options = {name: [flags, struct.unpack(">BBh", value[:4]) if value else None]
+               for name, (flags, value) in field_options("Options.TQ5", 7).items()}
     check(options == {"Code": [(0x0002, 0x0008), (0, 2, 5)], "Made": [(0x0001, 0x0040), (2, 3, 1)],
                       "Note": [(0, 0), (0, 2, 1)], "Shop": [(0, 0), (0, 2, 1)]},
           "the options taken: %r" % options)
     check([row.get("Code") for row in stored("Options.TQ5")] == ["A1", "A2"], "the values imported")
+
+    # Validation ranges: read back from `tqdb fields` as the flags and the
+    # value of [10]: the record after its length byte, 129 bytes (0, the
+    # two bounds at 1 and 65).
+    given = {"Qty": ("2", "100", "5"), "Code": ("1", "a", "m"), "Half": ("1", "", "z"), "Pic": ("5", "1", "2"),
+             "Listed": ("1", "1", "2")}
+    text = "".join("field %s 1 %s\noptions 0 0080 0 0 0\n%srange %s|%s\n" %
+                   (kind, name, "values x|y\n" if name == "Listed" else "", low, high)
+                   for name, (kind, low, high) in given.items())
+    new_file("ranges.trc", text + "record 7|c||x|x\n", "Ranges.TQ5")
+    ranges = {name: [flags[1], (len(r), r[0], r[2:2 + r[1]].decode(), r[66:66 + r[65]].decode()) if r else None]
+              for name, (flags, r) in field_options("Ranges.TQ5", 10).items()}
+    low, high = sorted(["100", "5"], key=float)
+    check(ranges == {"Qty": [0x0080, (129, 0, low, high)], "Code": [0x0080, (129, 0, "a", "m")],
+                     "Half": [0, None], "Pic": [0, None], "Listed": [0, None]},
+          "the ranges taken: %r" % ranges)
+    check(tqdb("check", "Ranges.TQ5").stdout.startswith(b"sound"), "the file with ranges sound")
     check(tqdb("check", "Options.TQ5").stdout.startswith(b"sound"), "the file with options sound")
 
     # Value lists of a module's definitions: each becomes a custom value
