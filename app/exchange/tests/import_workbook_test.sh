@@ -164,6 +164,7 @@ book_file=${book_file%% records *}
 # script makes a new database through the module (the calls it was given
 # are read below), naming field 3 in a formula, giving Qty a value list
 # (shown by its field object as a pop-up list), Item an auto-entered text,
+# Price a validation range given upside down (9 to 1),
 # a layout of its own (Item's and Qty's objects, a text, a picture of 40 by
 # 20 points painted red and a header part 40 high) and the records 2 and 5
 # as the found set.
@@ -172,7 +173,8 @@ frame = struct.pack(">4h", 0, 0, 20, 40)
 ops = struct.pack(">HHHh", 0x11, 0x2FF, 1, 10) + frame + struct.pack(">H3H", 0x1A, 0xFFFF, 0, 0)
 body = frame + ops + struct.pack(">H", 0x31) + frame + struct.pack(">H", 0xFF)
 print((struct.pack(">H", len(body) + 2) + body).hex())')
-printf '%s\n' "field 1 1 Item" "text Made here" "options 4 0 0 0 0" "field 2 1 Price" "field 2 1 Qty" "values 1|2|3" \
+printf '%s\n' "field 1 1 Item" "text Made here" "options 4 0 0 0 0" "field 2 1 Price" "options 0 80 0 0 0" \
+  "range 9|1" "field 2 1 Qty" "values 1|2|3" \
   "field 2 2 Total = {2} * {3}" "layout" "object 0 10 20 30 220 1" "object 0 40 20 60 120 3" \
   "object 1 70 20 90 220 From the module" "object 2 100 20 120 60 $red_picture" "part 1 40" \
   "record a|1|2" "record b|2|3" "record c|3|4" "record d|4|5" "record e|5|6" "found 2 5" >"$work/made.trc"
@@ -262,6 +264,9 @@ assert layouts == 1 and keyed == [[0, 10, 20, 30, 220, "Item"], [0, 40, 20, 60, 
                                   [2, 100, 20, 120, 60, "PICT:%d" % int(sys.argv[3])]], (layouts, keyed)
 assert parts == [(1, 0, 40), (4, 40, 726)], parts
 assert options.get("Item/13") == b"Made here" and options["Item"] == "flags=0004/0000", options
+# Price's range [10] (after its length byte: 0, then the bounds at 1 and 65) from 1 to 9.
+price = options.get("Price/10", b"")
+assert options["Price"] == "flags=0000/0080" and price[2:2 + price[1]] == b"1" and price[66:66 + price[65]] == b"9", options
 print("the module's layout and Item's text")
 PY
 tq records "$(winpath "$work/made.TQ5")" >"$work/made-records.txt"
