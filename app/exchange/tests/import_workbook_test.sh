@@ -17,8 +17,9 @@
 # Then File > Open of a CSV under "All Files", of the workbook under its
 # module's type and of a trace script under the trace module's each make a
 # new database (the script's with a layout of field, text and picture
-# objects and a header part and an auto-entered text of the module's, read
-# back by `tqdb layouts` and `tqdb fields`), and a dBASE file
+# objects and a header part, a validation range and an auto-entered text
+# of the module's, read back by `tqdb layouts` and `tqdb fields`, its
+# picture drawn by browse mode on its rectangle), and a dBASE file
 # under "All Files" gives alert 802 (below).
 # usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
@@ -191,6 +192,30 @@ wait_lines "$log" '^foreign-open made ' 3 || fail "no new file was made of the s
 tr -d '\r' <"$log" | grep -q '^foreign-open type TRCE$' || fail "the script was not read by the trace module"
 made=$(tr -d '\r' <"$log" | grep '^foreign-open made ' | tail -1)
 [[ "$made" == *"made.TQ5 records 5 error 0 fields Item Price Qty Total" ]] || fail "the script's new file: $made"
+# Browse mode draws the new file's layout: the module's picture fills its
+# 40 by 20 rectangle at (20, 100) from the drawn content's corner (layout
+# points are pixels at 100%), red to its edges and not beyond them.
+made_at=$(tr -d '\r' <"$log" | grep -n '^foreign-open made ' | tail -1 | cut -d: -f1)
+drawn=""
+for _ in $(seq 300); do
+  drawn=$(tr -d '\r' <"$log" | tail -n +"$made_at" | grep '^browse drawn record ' | tail -1)
+  [ -n "$drawn" ] && break
+  sleep 0.2
+done
+[ -n "$drawn" ] || fail "the new file's window was not drawn"
+read -r x y <<<"$(awk '{ print $(NF-4), $(NF-3) }' <<<"$drawn")"
+import -window root -crop "42x22+$((x + 19))+$((y + 99))" +repage "$work/made-picture.png" || fail "no screenshot"
+/usr/bin/python3 - "$work/made-picture.png" <<'PY' || fail "the module's picture is not drawn on its rectangle"
+import subprocess
+import sys
+
+rgb = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+pixel = lambda x, y: tuple(rgb[(y * 42 + x) * 3:(y * 42 + x) * 3 + 3])
+inside = [pixel(x, y) for y in range(1, 21) for x in range(1, 41)]
+border = [pixel(x, y) for y in range(22) for x in range(42) if x in (0, 41) or y in (0, 21)]
+assert len(rgb) == 42 * 22 * 3 and all(p == (255, 0, 0) for p in inside), sorted(set(inside))
+assert not any(p == (255, 0, 0) for p in border), sorted(set(border))
+PY
 # A type detected under "All files" that no module reads (a dBASE file):
 # File > Import Records shows alert 802 and imports nothing.
 printf '\003\176\014\001\000\000\000\000\101\000\012\000' >"$work/old.dbf"
