@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pict_raster.h"
 #include "rotation_transform.h"
 
 namespace tabulo::browse {
@@ -258,6 +259,36 @@ bool RasterCanvas::WritePng(const std::string& path) const {
   if (file == nullptr) return false;
   bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
   return std::fclose(file) == 0 && ok;
+}
+
+void RasterCanvas::Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip,
+                           const PictureColourRule&, PictureDataSource* source) {
+  if (source != nullptr || picture.empty()) return;
+  PixelRect shown = Intersect(Intersect(destination, clip), PixelRect{0, 0, height_, width_});
+  if (!clip_.Empty()) shown = Intersect(shown, clip_);
+  if (shown.Empty()) return;
+  // The part of the surface shown, played over in the interpreter's order of
+  // colours (blue first) with the destination moved to its corner.
+  toolbox::PictRaster part;
+  part.width = shown.right - shown.left;
+  part.height = shown.bottom - shown.top;
+  if (part.width > toolbox::kPictRasterLimit || part.height > toolbox::kPictRasterLimit) return;
+  const int dh = destination.left - shown.left, dv = destination.top - shown.top;
+  const auto fits = [](int n) { return n >= -32768 && n <= 32767; };
+  if (!fits(dh) || !fits(dv) || !fits(destination.right - shown.left) || !fits(destination.bottom - shown.top)) return;
+  part.pixels.resize(size_t(part.width) * size_t(part.height) * 3);
+  const auto each = [&](auto step) {
+    for (int v = 0; v < part.height; ++v)
+      for (int h = 0; h < part.width; ++h)
+        step(&pixels_[(size_t(v + shown.top) * width_ + size_t(h + shown.left)) * 3],
+             &part.pixels[(size_t(v) * part.width + size_t(h)) * 3]);
+  };
+  each([](const uint8_t* surface, uint8_t* played) { played[0] = surface[2], played[1] = surface[1], played[2] = surface[0]; });
+  const XNRect into{int16_t(dv), int16_t(dh), int16_t(destination.bottom - shown.top),
+                    int16_t(destination.right - shown.left)};
+  // A damaged picture keeps what it drew before the damage.
+  static_cast<void>(toolbox::RasterizePictureOver(picture.data(), picture.size(), into, &part));
+  each([](uint8_t* surface, const uint8_t* played) { surface[0] = played[2], surface[1] = played[1], surface[2] = played[0]; });
 }
 
 }  // namespace tabulo::browse

@@ -2,7 +2,7 @@
 // conversion, written out as a PNG file. Offscreen layout pictures (the
 // layout picture tool, tests) use it; text is measured by a fixed advance
 // and drawn as a bar along its baseline's x-height, enough to see where
-// text lies.
+// text lies; pictures are played without their text.
 #pragma once
 #include <string>
 #include <vector>
@@ -38,6 +38,12 @@ class RasterCanvas : public DrawCanvas {
   void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
   bool TurnsText() override { return true; }
+  // Played through the toolbox's picture interpreter and its pixel sink
+  // (shapes, polygons, arcs, regions and images; no text, which needs
+  // fonts, and the two-colour images' rules left out); a picture that
+  // comes from a source is left out.
+  void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip,
+               const PictureColourRule& colours, PictureDataSource* source) override;
   void TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
                   const PixelRect& clip) override;
   int TextWidth(const std::string& text, const TextLook& look) override;

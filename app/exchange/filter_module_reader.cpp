@@ -21,8 +21,10 @@ constexpr int32_t kFoundSetLimit = 1000000;
 constexpr size_t kListEntryLimit = size_t(kFieldLimit);
 // A value list's custom values, as the value lists keep them at most.
 constexpr int32_t kValueListTextLimit = 32767;
-// Layouts a module may add, objects in one, and a text object's text.
-constexpr size_t kLayoutLimit = 100, kObjectLimit = 5000, kObjectTextLimit = 32000;
+// Layouts a module may add, objects and parts in one, a text object's
+// text, and a picture's bytes (at least a picture's size field and frame).
+constexpr size_t kLayoutLimit = 100, kObjectLimit = 5000, kPartLimit = 127, kObjectTextLimit = 32000;
+constexpr int32_t kPictureLeast = 12, kPictureLimit = 4 << 20;
 
 static_assert(offsetof(TransCallRecord, styleKind5) + sizeof(TransCallRecord::styleKind5) -
                       offsetof(TransCallRecord, commonStyle) == sizeof(ModuleLayoutObject::style),
@@ -34,10 +36,17 @@ ModuleLayoutObject LayoutObjectOf(const TransCallRecord& record) {
   object.type = record.objectType;
   std::memcpy(object.objectBytes, record.objectField, sizeof object.objectBytes);
   std::memcpy(object.style, record.commonStyle, sizeof object.style);
-  constexpr uint8_t kTextObject = 1;
+  constexpr uint8_t kTextObject = 1, kPictureObject = 2;
   if (object.type == kTextObject)
     if (const auto* text = static_cast<const char*>(record.returnedHandle))
       object.text.assign(text, strnlen(text, kObjectTextLimit));
+  if (object.type == kPictureObject)
+    if (const auto* handle = static_cast<const uint8_t*>(record.returnedHandle)) {
+      int32_t count = 0;
+      std::memcpy(&count, handle, sizeof count);
+      if (count >= kPictureLeast && count <= kPictureLimit)
+        object.picture.assign(handle + sizeof count, handle + sizeof count + count);
+    }
   return object;
 }
 
@@ -154,6 +163,13 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
       kept.valueList.assign(values, strnlen(values, size_t(kValueListTextLimit)));
     }
     kept.optionText.assign(reinterpret_cast<const char*>(definition.text + 1), definition.text[0]);
+    // The further options hold a range only when no value list takes their place.
+    constexpr uint16_t kRangeValidation = 0x0080;
+    if ((kept.validationFlags & kRangeValidation) && !kept.hasValueList) {
+      static_assert(sizeof kept.range == sizeof definition.furtherOptions, "the range record");
+      kept.hasRange = true;
+      std::memcpy(kept.range, definition.furtherOptions, sizeof kept.range);
+    }
     definitions_.push_back(std::move(kept));
   }
   return names;
@@ -162,6 +178,18 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
 int32_t ModuleLayoutObject::fieldNumber() const {
   int32_t number = 0;
   std::memcpy(&number, objectBytes, sizeof number);
+  return number;
+}
+
+int16_t ModuleLayoutPart::height() const {
+  int16_t height = 0;
+  std::memcpy(&height, bytes + 8, sizeof height);
+  return height;
+}
+
+int32_t ModuleLayoutPart::fieldNumber() const {
+  int32_t number = 0;
+  std::memcpy(&number, bytes + 10, sizeof number);
   return number;
 }
 
@@ -198,6 +226,11 @@ ModuleFurtherReplies FilterModuleReader::ReadFurtherReplies() {
       layoutOpen = false;
     } else if (result == kFilterLayoutObject && layoutOpen && replies.layouts.back().objects.size() < kObjectLimit) {
       replies.layouts.back().objects.push_back(LayoutObjectOf(record_));
+    } else if (result == kFilterLayoutItem && layoutOpen && replies.layouts.back().parts.size() < kPartLimit) {
+      ModuleLayoutPart part;
+      static_assert(sizeof part.bytes == sizeof record_.itemBlock, "the item block");
+      std::memcpy(part.bytes, record_.itemBlock, sizeof part.bytes);
+      replies.layouts.back().parts.push_back(part);
     }
     if (result != kFilterFoundSet || !record_.returnedHandle) continue;
     // The count, then that many record numbers.

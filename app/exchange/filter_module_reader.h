@@ -50,6 +50,12 @@ struct ModuleFieldDefinition {
   // The definition's option text (auto-entered constant or validation
   // message, by the flags), at most 255 bytes.
   std::string optionText;
+  // With the range validation flag and no value list: the validation range
+  // record of the further options as the module wrote it (the lower bound's
+  // text at byte 2, the upper's at 66, each a length byte and its
+  // characters); module_field_options.h takes what may be used.
+  bool hasRange = false;
+  uint8_t range[130] = {};
 };
 
 // One entry of the numbered list a module builds in a new database (309,
@@ -66,28 +72,42 @@ constexpr size_t kModuleListEntryBytes = sizeof(ModuleListEntry);
 // rectangle (top, left, bottom, right), object type, the 12 bytes whose
 // first four are a field object's field number (a shape's pen and fill),
 // the style blocks in their order (text style, number, date and time
-// formats, picture word: the leading 140 bytes of a field's style) and a
+// formats, picture word: the leading 140 bytes of a field's style), a
 // text object's text (the handle's zero-terminated text, cut at 32,000
-// bytes). Picture objects are not taken.
+// bytes) and a picture object's picture. Our layout of a picture's handle:
+// its byte count (i32), then that many bytes of QuickDraw picture data; a
+// count below 12 or above 4 MB gives no picture.
 struct ModuleLayoutObject {
   int16_t rect[4] = {};
   uint8_t type = 0;
   uint8_t objectBytes[12] = {};
   uint8_t style[140] = {};
   std::string text;
+  std::vector<uint8_t> picture;
+  int32_t fieldNumber() const;
+};
+// One layout item (reply 308): the 32 bytes of the block as the module
+// wrote them. Our layout, a part record's: byte 1 the part's kind (0 title
+// header to 8 title footer), bytes 8 and 9 its height (i16), and for a
+// sub-summary (kinds 3 and 5) bytes 10 to 13 the number of its break field
+// (i32); the other bytes are not read.
+struct ModuleLayoutPart {
+  uint8_t bytes[32] = {};
+  uint8_t kind() const { return bytes[1]; }
+  int16_t height() const;
   int32_t fieldNumber() const;
 };
 struct ModuleLayout {
   std::vector<ModuleLayoutObject> objects;
+  std::vector<ModuleLayoutPart> parts;
 };
 
 // A module's replies after its field definitions in a new database (201
 // until 350): the record numbers of its found set (the last 312; in
 // creation order, each at least 1), the entries of the last numbered
 // list it completed (309 ... 310; entries outside a list, or of a list
-// never ended, are dropped) and its layouts (305, objects, 306; objects
-// outside a layout are dropped, as are the layout items of 308, which
-// name no layout record of ours).
+// never ended, are dropped) and its layouts (305, objects and parts, 306;
+// objects and parts outside a layout are dropped).
 struct ModuleFurtherReplies {
   std::vector<int32_t> found;
   std::vector<ModuleListEntry> listEntries;

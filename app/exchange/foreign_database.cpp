@@ -176,9 +176,11 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     if (IsCalculation(field.definition)) field.formula = definedHere->formula;
     const ModuleFieldDefinition plain;
     const ModuleFieldDefinition& given = definedHere != nullptr ? *definedHere : plain;
+    uint8_t range[kModuleRangeBytes] = {};
+    const bool hasRange = given.hasRange && TakeModuleRange(given.range, range);
     const ModuleFieldOptions taken =
         TakeModuleFieldOptions(field.definition.dataType, field.definition.storageKind, given.optionFlags,
-                               given.validationFlags, given.entryOptions, !given.optionText.empty());
+                               given.validationFlags, given.entryOptions, !given.optionText.empty(), hasRange);
     field.definition.optionFlags = taken.optionFlags;
     field.definition.validationFlags = taken.validationFlags;
     FieldEntryOptions options{};
@@ -188,6 +190,9 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     if (CreateField(&fields, pascal, field.definition, options, key) != kEngineNoErr) return kFileRefused;
     field.key.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
     if (const int16_t error = StoreOptionText(&fields, key, taken, given.optionText)) return error;
+    constexpr uint16_t kRangeValidation = 0x0080;
+    if (taken.validationFlags & kRangeValidation)
+      if (const int16_t error = PutFieldValidationRange(&fields, key, range)) return error;
     // A value list whose name is taken is left out, as the field keeps none.
     if (given.hasValueList) (void)MakeModuleValueList(document, facts, field, given.valueList, valueLists);
     made->push_back(name);

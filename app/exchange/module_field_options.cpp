@@ -12,8 +12,9 @@ constexpr uint8_t kText = 1, kNumber = 2, kDate = 3, kTime = 4;
 constexpr uint16_t kStamp = 0x0001, kSerial = 0x0002, kConstant = 0x0004, kLastEntered = 0x0010;
 // Validation: not empty, unique, existing, strict data type.
 constexpr uint16_t kNotEmpty = 0x0008, kUnique = 0x0010, kExisting = 0x0020, kStrictType = 0x0040;
-// Validation: the custom message shown when a value is refused.
-constexpr uint16_t kCustomMessage = 0x0100;
+// Validation: a range, and the custom message shown when a value is refused.
+constexpr uint16_t kRange = 0x0080, kCustomMessage = 0x0100;
+constexpr int kLowerBound = 2, kUpperBound = 66, kBoundLimit = 63;
 constexpr uint8_t kContainer = 5;
 constexpr uint8_t kLastStampKind = 5;
 constexpr int kStampKindByte = 0, kRequiredTypeByte = 1, kIncrementByte = 2;
@@ -35,7 +36,7 @@ bool StampFits(uint8_t kind, uint8_t dataType) {
 ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind, uint16_t optionFlags,
                                           uint16_t validationFlags,
                                           const uint8_t (&entryOptions)[kModuleEntryOptionsBytes],
-                                          bool hasOptionText) {
+                                          bool hasOptionText, bool hasRange) {
   ModuleFieldOptions taken;
   taken.entryOptions[kRequiredTypeByte] = kNumber;
   PutIncrement(taken.entryOptions, 1);
@@ -55,6 +56,7 @@ ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind,
   taken.optionFlags |= optionFlags & kLastEntered;
   if (hasOptionText && dataType != kContainer) taken.optionFlags |= optionFlags & kConstant;
   if (hasOptionText) taken.validationFlags |= validationFlags & kCustomMessage;
+  if (hasRange && dataType != kContainer) taken.validationFlags |= validationFlags & kRange;
   taken.validationFlags |= validationFlags & (kNotEmpty | kUnique | kExisting);
   // Strict typing asks for a number, a date or a time.
   const uint8_t required = entryOptions[kRequiredTypeByte];
@@ -63,6 +65,17 @@ ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind,
     taken.entryOptions[kRequiredTypeByte] = required;
   }
   return taken;
+}
+
+bool TakeModuleRange(const uint8_t (&given)[kModuleRangeBytes], uint8_t (&taken)[kModuleRangeBytes]) {
+  std::memset(taken, 0, sizeof taken);
+  for (const int bound : {kLowerBound, kUpperBound}) {
+    const uint8_t length = given[bound];
+    if (length < 1 || length > kBoundLimit) return false;
+    std::memcpy(taken + bound, given + bound, size_t(length) + 1);
+  }
+  taken[0] = uint8_t(kModuleRangeBytes - 1);
+  return true;
 }
 
 }  // namespace tabulo::exchange

@@ -8,13 +8,16 @@
 // a field that is not a standard one. The definition's one option text is
 // such a record: with a text given, the auto-entered constant (not in a
 // container) and the custom validation message are taken, and the text
-// becomes each one's.
+// becomes each one's. So is a validation range the definition carries:
+// taken (not in a container) when both its bounds are texts of 1 to 63
+// characters.
 #pragma once
 #include <cstdint>
 
 namespace tabulo::exchange {
 
 constexpr int kModuleEntryOptionsBytes = 22;
+constexpr int kModuleRangeBytes = 130;
 
 struct ModuleFieldOptions {
   uint16_t optionFlags = 0;
@@ -30,6 +33,11 @@ struct ModuleFieldOptions {
 ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind, uint16_t optionFlags,
                                           uint16_t validationFlags,
                                           const uint8_t (&entryOptions)[kModuleEntryOptionsBytes],
-                                          bool hasOptionText = false);
+                                          bool hasOptionText = false, bool hasRange = false);
+
+// The stored form of a module's validation range (length byte 129, 0, the
+// two bounds at 2 and 66, the rest zero) in `taken`; false when a bound is
+// empty or longer than 63 characters.
+bool TakeModuleRange(const uint8_t (&given)[kModuleRangeBytes], uint8_t (&taken)[kModuleRangeBytes]);
 
 }  // namespace tabulo::exchange

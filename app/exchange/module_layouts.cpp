@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "catalog/catalog.h"
+#include "container_pictures.h"
+#include "container_values.h"
 #include "core_import_target.h"
 #include "fields/field_area.h"
 #include "layout_parts.h"
@@ -54,6 +57,74 @@ FieldTextStyle StyleOf(const ModuleLayoutObject& object) {
   return style;
 }
 
+// The module's picture stored as a container object of its own (an equal
+// one shared) and shown by a picture object: the picture word of its style
+// blocks is the object's format. Left out when it is no picture with a
+// frame, cannot be stored or the object is not added (the stored use given
+// back).
+void AddModulePicture(core::DocRecord* document, StoredLayoutWriter* writer, LayoutObjectRecord record,
+                      const ModuleLayoutObject& object, const FieldTextStyle& style) {
+  browse::PixelRect frame;
+  if (!browse::PictureFrame(object.picture.data(), object.picture.size(), &frame) || frame.Empty()) return;
+  uint8_t key[256] = {};
+  if (browse::PutContainerItems(document, {browse::ContainerItem{browse::Tag("PICT"), object.picture}}, key) != 0 ||
+      key[0] == 0)
+    return;
+  if (size_t(key[0]) + 1 <= sizeof record.styleKey) {
+    std::memcpy(record.styleKey, key, size_t(key[0]) + 1);
+    record.kind.picture.flags = uint16_t(style.graphicFormat);
+    record.tail.graphic.pen = Solid(1, 0);
+    record.tail.graphic.fill = Solid(1, 0);
+    if (writer->AddObject(record, nullptr, "") >= 0) return;
+  }
+  core::CatalogRelease(document, core::kCatalogContainerData, key, true);
+}
+
+// The layout's parts: the body every module layout has, and the module's
+// parts each in its kind's place. A body part sets the body's height; a
+// sub-summary needs a break field of the file; of every other kind only the
+// first counts; a height outside 1 to the largest coordinate, a kind past
+// the title footer, or a part that would take the layout past the largest
+// coordinate is dropped.
+std::vector<PartRecord> PartsOf(const std::vector<ModuleLayoutPart>& given, const std::vector<std::string>& fieldKeys) {
+  std::vector<PartRecord> parts(1);
+  InitPartRecord(&parts[0], kBody);
+  parts[0].height = kModuleLayoutBodyHeight;
+  auto total = [&parts] {
+    int sum = 0;
+    for (const PartRecord& part : parts) sum += part.height;
+    return sum;
+  };
+  bool bodySet = false;
+  for (const ModuleLayoutPart& made : given) {
+    const uint8_t kind = made.kind();
+    const int16_t height = made.height();
+    if (kind > kTitleFooter || height < 1 || height > kLargestCoordinate) continue;
+    if (kind == kBody) {
+      PartRecord& body = parts[size_t(FindPartByType(parts, kBody))];
+      if (bodySet || total() - body.height + height > kLargestCoordinate) continue;
+      body.height = height;
+      bodySet = true;
+      continue;
+    }
+    if (total() + height > kLargestCoordinate) continue;
+    PartRecord part;
+    InitPartRecord(&part, kind);
+    part.height = height;
+    if (kind == kLeadingSubsummary || kind == kTrailingSubsummary) {
+      const int32_t number = made.fieldNumber();
+      if (number < 1 || size_t(number) > fieldKeys.size()) continue;
+      const std::string& fieldKey = fieldKeys[size_t(number) - 1];
+      if (fieldKey.size() > sizeof part.breakField) continue;
+      std::memcpy(part.breakField, fieldKey.data(), fieldKey.size());
+    } else if (FindPartByType(parts, kind) >= 0) {
+      continue;
+    }
+    parts.insert(parts.begin() + PartInsertionIndex(parts, kind), part);
+  }
+  return parts;
+}
+
 }  // namespace
 
 int16_t StoreModuleLayouts(core::DocRecord* document, const std::vector<ModuleLayout>& layouts,
@@ -87,16 +158,15 @@ int16_t StoreModuleLayouts(core::DocRecord* document, const std::vector<ModuleLa
         record.tail.graphic.pen = Solid(1, 0);
         record.tail.graphic.fill = Solid(1, 0);
         writer.AddObject(record, reinterpret_cast<const uint8_t*>(&style.text), object.text);
+      } else if (object.type == kPictureObject) {
+        AddModulePicture(document, &writer, record, object, style);
       } else if (object.type >= kRisingLine && object.type <= kOval) {
         static_assert(sizeof record.tail.bytes == sizeof object.objectBytes, "a shape's pen and fill");
         std::memcpy(record.tail.bytes, object.objectBytes, sizeof record.tail.bytes);
         writer.AddObject(record, nullptr, "");
       }
     }
-    PartRecord body;
-    InitPartRecord(&body, kBody);
-    body.height = kModuleLayoutBodyHeight;
-    writer.AddPart(body);
+    for (const PartRecord& part : PartsOf(made.parts, fieldKeys)) writer.AddPart(part);
     if (!writer.Finish()) return kFileRefused;
     keys->emplace_back(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
   }

@@ -1,10 +1,12 @@
 // The layouts a filter module sends while a new database is built, stored
 // in the new file: each becomes a layout of its own (named by the prefix
-// and its number) with one body part, and holds the module's field, text
-// and shape objects at their rectangles. What the module wrote is outside
-// input: a rectangle outside the layout's coordinates, a field number
-// naming no field, an object type the host does not take, or a text style
-// of no size are dropped or replaced by the defaults every new object gets.
+// and its number) with a body part and the module's parts, and holds the
+// module's field, text, picture and shape objects at their rectangles.
+// What the module wrote is outside input: a rectangle outside the layout's
+// coordinates, a field number naming no field, an object type the host
+// does not take, a picture without a frame, a part of no height or of an
+// unknown kind, or a text style of no size are dropped or replaced by the
+// defaults every new object gets.
 #pragma once
 #include <cstdint>
 #include <string>

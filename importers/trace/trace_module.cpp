@@ -35,6 +35,17 @@ std::string FormulaText(const std::string& written) {
   return text;
 }
 
+// A picture handle from hexadecimal digits: the byte count (i32), then
+// the bytes; false for an odd count or a digit that is none.
+bool PictureHandle(const std::string& hex, std::vector<uint8_t>* handle) {
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  const int32_t count = int32_t(hex.size() / 2);
+  handle->assign(sizeof count, 0);
+  std::memcpy(handle->data(), &count, sizeof count);
+  for (size_t i = 0; i < hex.size(); i += 2) handle->push_back(uint8_t(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+  return true;
+}
+
 std::vector<std::string> Split(const std::string& line, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -166,6 +177,16 @@ bool TraceModule::ReadScript(const std::string& text) {
       FieldDefinitionRecord& definition = fields_.back().definition;
       definition.text[0] = uint8_t(text.size());
       std::memcpy(definition.text + 1, text.data(), text.size());
+    } else if (word == "range") {
+      const std::vector<std::string> bounds = Split(After(line, line.find(word) + word.size()), '|');
+      if (fields_.empty() || bounds.size() != 2 || bounds[0].size() > 63 || bounds[1].size() > 63) return false;
+      uint8_t* further = fields_.back().definition.furtherOptions;
+      std::memset(further, 0, sizeof fields_.back().definition.furtherOptions);
+      further[0] = 129;
+      for (size_t i = 0; i < 2; ++i) {
+        further[2 + 64 * i] = uint8_t(bounds[i].size());
+        std::memcpy(further + 3 + 64 * i, bounds[i].data(), bounds[i].size());
+      }
     } else if (word == "layout") {
       layouts_.emplace_back();
     } else if (word == "object") {
@@ -179,8 +200,23 @@ bool TraceModule::ReadScript(const std::string& text) {
       std::getline(words, rest);
       rest = After(rest, 0);
       if (object.type == 0) object.fieldNumber = int32_t(std::atol(rest.substr(0, 9).c_str()));
+      else if (object.type == 2 && !PictureHandle(rest, &object.picture)) return false;
       else object.text = rest;
-      layouts_.back().push_back(object);
+      layouts_.back().objects.push_back(object);
+    } else if (word == "part") {
+      int kind = 0, height = 0;
+      int32_t field = 0;
+      if (layouts_.empty() || !(words >> kind >> height) || kind < 0 || kind > 255 || height < -32768 ||
+          height > 32767)
+        return false;
+      words >> field;  // a sub-summary's break field; none for other kinds
+      std::vector<uint8_t> block(sizeof TransCallRecord::itemBlock, 0);
+      block[0] = uint8_t(block.size() - 1);
+      block[1] = uint8_t(kind);
+      const int16_t height16 = int16_t(height);
+      std::memcpy(&block[8], &height16, sizeof height16);
+      std::memcpy(&block[10], &field, sizeof field);
+      layouts_.back().parts.push_back(block);
     } else if (word == "record") {
       if (records_.size() >= kRecordLimit) return false;
       records_.push_back(Split(After(line, line.find(word) + word.size()), '|'));
@@ -263,6 +299,7 @@ void TraceModule::NextFieldDefinition(TransCallRecord* record) {
   } else if (step - fields_.size() - 2 < further_.size()) {
     const auto& [reply, handle] = further_[step - fields_.size() - 2];
     if (reply == kFilterLayoutObject) PutLayoutObject(record, *static_cast<TraceLayoutObject*>(handle));
+    else if (reply == kFilterLayoutItem) std::memcpy(record->itemBlock, handle, sizeof record->itemBlock);
     else record->returnedHandle = handle;
     record->selector = reply;
   } else {
@@ -277,9 +314,10 @@ void TraceModule::QueueFurtherReplies() {
     for (ListEntry& entry : sortList_) further_.emplace_back(kFilterListEntry, entry.bytes);
     further_.emplace_back(kFilterEndList, nullptr);
   }
-  for (std::vector<TraceLayoutObject>& layout : layouts_) {
+  for (TraceLayout& layout : layouts_) {
     further_.emplace_back(kFilterStartLayout, nullptr);
-    for (TraceLayoutObject& object : layout) further_.emplace_back(kFilterLayoutObject, &object);
+    for (TraceLayoutObject& object : layout.objects) further_.emplace_back(kFilterLayoutObject, &object);
+    for (std::vector<uint8_t>& block : layout.parts) further_.emplace_back(kFilterLayoutItem, block.data());
     further_.emplace_back(kFilterLayoutComplete, nullptr);
   }
   if (!found_.empty()) {
@@ -295,7 +333,9 @@ void TraceModule::PutLayoutObject(TransCallRecord* record, TraceLayoutObject& ob
   record->objectType = object.type;
   std::memset(record->objectField, 0, sizeof record->objectField);
   std::memcpy(record->objectField, &object.fieldNumber, sizeof object.fieldNumber);
-  record->returnedHandle = object.type == 1 ? &object.text[0] : nullptr;
+  record->returnedHandle = nullptr;
+  if (object.type == 1) record->returnedHandle = &object.text[0];
+  if (object.type == 2) record->returnedHandle = object.picture.data();
 }
 
 void TraceModule::NextValue(TransCallRecord* record) {

@@ -21,13 +21,25 @@
 //                                      byte (2 descending) at byte 1
 //   text TEXT                          the last field's option text (the
 //                                      definition's length-prefixed text)
+//   range LOW|HIGH                     the last field's validation range in
+//                                      its further options (byte 0 129,
+//                                      the bounds at 2 and 66, each a length
+//                                      byte and up to 63 characters)
 //   layout                             a layout in a new database (305, its
 //                                      objects, 306), after the list and
 //                                      before 312
-//   object TYPE TOP LEFT BOTTOM RIGHT [FIELD | TEXT]
+//   object TYPE TOP LEFT BOTTOM RIGHT [FIELD | TEXT | HEX]
 //                                      one object of the last layout (307):
 //                                      a field object names field FIELD by
-//                                      number, a text object carries TEXT
+//                                      number, a text object carries TEXT,
+//                                      a picture object (type 2) the picture
+//                                      whose bytes HEX spells (the handle:
+//                                      its byte count, i32, then the bytes)
+//   part KIND HEIGHT [FIELD]           one part of the last layout (308,
+//                                      after its objects): the item block
+//                                      holds the kind at byte 1, the height
+//                                      (i16) at 8 and the break field's
+//                                      number (i32) at 10
 //   fail DETAIL                        the open fails with this detail
 // Platform-free: the module library and tqdb both drive this class.
 #pragma once
@@ -64,12 +76,18 @@ struct ListEntry {
   uint8_t bytes[15] = {};
 };
 
-// One object of reply 307: its rectangle, type, field number and text.
+// One object of reply 307: its rectangle, type, field number, text and
+// picture.
 struct TraceLayoutObject {
   int16_t rect[4] = {};  // top, left, bottom, right
   uint8_t type = 0;
   int32_t fieldNumber = 0;
   std::string text;  // zero-terminated in the handle
+  std::vector<uint8_t> picture;  // the handle: the byte count, then the bytes
+};
+struct TraceLayout {
+  std::vector<TraceLayoutObject> objects;
+  std::vector<std::vector<uint8_t>> parts;  // item blocks of 308
 };
 
 class TraceModule {
@@ -100,7 +118,7 @@ class TraceModule {
   std::vector<int32_t> found_;
   std::vector<int32_t> foundData_;  // reply 312: the count, then the numbers
   std::vector<ListEntry> sortList_;
-  std::vector<std::vector<TraceLayoutObject>> layouts_;
+  std::vector<TraceLayout> layouts_;
   // The replies after 303 in a new database, in order, with their handles.
   std::vector<std::pair<int16_t, void*>> further_;
   bool noFields_ = false;

@@ -272,8 +272,14 @@ PictStatus RasterizePicture(const uint8_t* data, size_t size, int width, int hei
   out->width = width;
   out->height = height;
   out->pixels.assign(size_t(width) * size_t(height) * 3, 0xFF);
-  RasterSink sink(out);
-  const XNRect destination{0, 0, int16_t(height), int16_t(width)};
+  return RasterizePictureOver(data, size, XNRect{0, 0, int16_t(height), int16_t(width)}, out);
+}
+
+PictStatus RasterizePictureOver(const uint8_t* data, size_t size, const XNRect& destination, PictRaster* raster) {
+  if (raster->width < 1 || raster->height < 1 || raster->width > kPictRasterLimit ||
+      raster->height > kPictRasterLimit || raster->pixels.size() != size_t(raster->width) * size_t(raster->height) * 3)
+    return PictStatus::kMalformed;
+  RasterSink sink(raster);
   return PlayPicture(data, size, destination, sink);
 }
 

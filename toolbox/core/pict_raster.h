@@ -32,5 +32,10 @@ constexpr int kPictRasterLimit = 4096;
 // kOk when the whole picture played; kMalformed for a size outside 1 to the
 // limit; otherwise the interpreter's status (the pixels drawn until then stay).
 PictStatus RasterizePicture(const uint8_t* data, size_t size, int width, int height, PictRaster* out);
+// Plays the picture scaled into `destination` (raster coordinates; it may
+// reach past the raster, whose edges clip it) over the raster's own pixels:
+// what the picture does not draw keeps its colour. kMalformed for a raster
+// of no pixels or past the limit.
+PictStatus RasterizePictureOver(const uint8_t* data, size_t size, const XNRect& destination, PictRaster* raster);
 
 }  // namespace toolbox

@@ -16,8 +16,10 @@
 # locale, 15 digits, "1" for TRUE), and `tqdb check` finds the file sound.
 # Then File > Open of a CSV under "All Files", of the workbook under its
 # module's type and of a trace script under the trace module's each make a
-# new database (the script's with a layout and an auto-entered text of the
-# module's, read back by `tqdb layouts` and `tqdb fields`), and a dBASE file
+# new database (the script's with a layout of field, text and picture
+# objects and a header part, a validation range and an auto-entered text
+# of the module's, read back by `tqdb layouts` and `tqdb fields`, its
+# picture drawn by browse mode on its rectangle), and a dBASE file
 # under "All Files" gives alert 802 (below).
 # usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
@@ -163,11 +165,19 @@ book_file=${book_file%% records *}
 # script makes a new database through the module (the calls it was given
 # are read below), naming field 3 in a formula, giving Qty a value list
 # (shown by its field object as a pop-up list), Item an auto-entered text,
-# a layout of its own (Item's and Qty's objects and a text) and the
-# records 2 and 5 as the found set.
-printf '%s\n' "field 1 1 Item" "text Made here" "options 4 0 0 0 0" "field 2 1 Price" "field 2 1 Qty" "values 1|2|3" \
+# Price a validation range given upside down (9 to 1),
+# a layout of its own (Item's and Qty's objects, a text, a picture of 40 by
+# 20 points painted red and a header part 40 high) and the records 2 and 5
+# as the found set.
+red_picture=$(/usr/bin/python3 -c 'import struct
+frame = struct.pack(">4h", 0, 0, 20, 40)
+ops = struct.pack(">HHHh", 0x11, 0x2FF, 1, 10) + frame + struct.pack(">H3H", 0x1A, 0xFFFF, 0, 0)
+body = frame + ops + struct.pack(">H", 0x31) + frame + struct.pack(">H", 0xFF)
+print((struct.pack(">H", len(body) + 2) + body).hex())')
+printf '%s\n' "field 1 1 Item" "text Made here" "options 4 0 0 0 0" "field 2 1 Price" "options 0 80 0 0 0" \
+  "range 9|1" "field 2 1 Qty" "values 1|2|3" \
   "field 2 2 Total = {2} * {3}" "layout" "object 0 10 20 30 220 1" "object 0 40 20 60 120 3" \
-  "object 1 70 20 90 220 From the module" \
+  "object 1 70 20 90 220 From the module" "object 2 100 20 120 60 $red_picture" "part 1 40" \
   "record a|1|2" "record b|2|3" "record c|3|4" "record d|4|5" "record e|5|6" "found 2 5" >"$work/made.trc"
 keys_to "$frame" ctrl+o
 dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the third time"
@@ -182,6 +192,30 @@ wait_lines "$log" '^foreign-open made ' 3 || fail "no new file was made of the s
 tr -d '\r' <"$log" | grep -q '^foreign-open type TRCE$' || fail "the script was not read by the trace module"
 made=$(tr -d '\r' <"$log" | grep '^foreign-open made ' | tail -1)
 [[ "$made" == *"made.TQ5 records 5 error 0 fields Item Price Qty Total" ]] || fail "the script's new file: $made"
+# Browse mode draws the new file's layout: the module's picture fills its
+# 40 by 20 rectangle at (20, 100) from the drawn content's corner (layout
+# points are pixels at 100%), red to its edges and not beyond them.
+made_at=$(tr -d '\r' <"$log" | grep -n '^foreign-open made ' | tail -1 | cut -d: -f1)
+drawn=""
+for _ in $(seq 300); do
+  drawn=$(tr -d '\r' <"$log" | tail -n +"$made_at" | grep '^browse drawn record ' | tail -1)
+  [ -n "$drawn" ] && break
+  sleep 0.2
+done
+[ -n "$drawn" ] || fail "the new file's window was not drawn"
+read -r x y <<<"$(awk '{ print $(NF-4), $(NF-3) }' <<<"$drawn")"
+import -window root -crop "42x22+$((x + 19))+$((y + 99))" +repage "$work/made-picture.png" || fail "no screenshot"
+/usr/bin/python3 - "$work/made-picture.png" <<'PY' || fail "the module's picture is not drawn on its rectangle"
+import subprocess
+import sys
+
+rgb = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+pixel = lambda x, y: tuple(rgb[(y * 42 + x) * 3:(y * 42 + x) * 3 + 3])
+inside = [pixel(x, y) for y in range(1, 21) for x in range(1, 41)]
+border = [pixel(x, y) for y in range(22) for x in range(42) if x in (0, 41) or y in (0, 21)]
+assert len(rgb) == 42 * 22 * 3 and all(p == (255, 0, 0) for p in inside), sorted(set(inside))
+assert not any(p == (255, 0, 0) for p in border), sorted(set(border))
+PY
 # A type detected under "All files" that no module reads (a dBASE file):
 # File > Import Records shows alert 802 and imports nothing.
 printf '\003\176\014\001\000\000\000\000\101\000\012\000' >"$work/old.dbf"
@@ -211,7 +245,7 @@ assert order[:2] == [100, 200] and order[-1] == 203, order
 opened = calls[1][1]
 assert opened[307:307 + opened[306]] == b"made.trc" and opened[854] == 1, opened[300:320]
 replies = [result for selector, _, result in calls if selector == 201]
-assert replies == [302, 304, 304, 304, 304, 303, 305, 307, 307, 307, 306, 312, 350], replies
+assert replies == [302, 304, 304, 304, 304, 303, 305, 307, 307, 307, 307, 308, 306, 312, 350], replies
 print("trace module: selectors", order)
 PY
 tq formula "$(winpath "$work/made.TQ5")" Total | grep -q '^text: Price \* Qty$' || fail "field 3 not named in the formula"
@@ -219,17 +253,23 @@ tq valuelists "$(winpath "$work/made.TQ5")" | grep -qP '^0\tQty\t.*\t310D320D330
 [ "$(tq layouts "$(winpath "$work/made.TQ5")" --contents | grep -c ' display 1 ')" = 1 ] ||
   fail "Qty's field object does not show its value list"
 # The module's layout is the file's one layout, its objects where the
-# module put them; Item auto-enters the module's text ([13]).
+# module put them (the picture stored with all its bytes), the header
+# above the body; Item auto-enters the module's text ([13]).
 tq layouts "$(winpath "$work/made.TQ5")" --contents | tr -d '\r' >"$work/made-layouts.txt"
 tq fields "$(winpath "$work/made.TQ5")" | tr -d '\r' >"$work/made-fields.txt"
-/usr/bin/python3 - "$work/made-layouts.txt" "$work/made-fields.txt" <<'PY' || fail "the module's layout or Item's text was not taken"
+/usr/bin/python3 - "$work/made-layouts.txt" "$work/made-fields.txt" $((${#red_picture} / 2)) <<'PY' ||
+  fail "the module's layout or Item's text was not taken"
 import sys
 
-layouts, objects, names, options = 0, [], {}, {}
+layouts, objects, parts, names, options = 0, [], [], {}, {}
 for line in open(sys.argv[1]):
     words = line.split()
     if line.startswith("layout "):
         layouts += 1
+    elif words[:1] == ["part"]:
+        parts.append((int(words[1]), int(words[3]), int(words[5])))
+    elif words[:1] == ["items"] and objects:
+        objects[-1].append(words[1])
     elif words[:1] == ["object"]:
         objects.append([int(words[3])] + [int(w) for w in words[5:9]])
     elif words[:1] in (["field"], ["text"]) and objects:
@@ -245,8 +285,13 @@ for line in open(sys.argv[2]):
         options[field + "/" + number] = bytes.fromhex(value)
 keyed = [[o[0], *o[1:5], names.get(o[5], o[5])] if len(o) > 5 else o for o in objects]
 assert layouts == 1 and keyed == [[0, 10, 20, 30, 220, "Item"], [0, 40, 20, 60, 120, "Qty"],
-                                  [1, 70, 20, 90, 220, "From the module"]], (layouts, keyed)
+                                  [1, 70, 20, 90, 220, "From the module"],
+                                  [2, 100, 20, 120, 60, "PICT:%d" % int(sys.argv[3])]], (layouts, keyed)
+assert parts == [(1, 0, 40), (4, 40, 726)], parts
 assert options.get("Item/13") == b"Made here" and options["Item"] == "flags=0004/0000", options
+# Price's range [10] (after its length byte: 0, then the bounds at 1 and 65) from 1 to 9.
+price = options.get("Price/10", b"")
+assert options["Price"] == "flags=0000/0080" and price[2:2 + price[1]] == b"1" and price[66:66 + price[65]] == b"9", options
 print("the module's layout and Item's text")
 PY
 tq records "$(winpath "$work/made.TQ5")" >"$work/made-records.txt"

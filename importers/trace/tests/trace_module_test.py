@@ -27,16 +27,27 @@ call record as the host handed it over, then the i16 result):
   "???",
 - the option flags and entry options a module's definitions give, taken
   where they need nothing more, dropped otherwise (tqdb fields, struct);
+- a definition's validation range (range flag, the further options) kept
+  as the field's range [10], its bounds put in the field's order (a number
+  field's 100 and 5 exchanged, as Python's sort of the numbers puts them);
+  one with an empty bound, one of a container and one beside a value list
+  left out, flag and all;
 - a definition's value list becomes a value list named after its field,
   shown as a pop-up list by the field's objects on the generated layout; a calculation without formula and a summary are
   made standard fields;
 - a numbered list (309, 311s, 310) in a new database is its sort order
   [10], each entry's field number made the field's key (struct), entries
   naming no field or a global left out;
-- a module's layouts (305, 307s, 306) in a new database: the layouts of
-  its field, text and shape objects (tqdb layouts), the first current, and
-  a definition's option text as the auto-entered constant and validation
-  message its flags name (tqdb fields);
+- a module's layouts (305, 307s, 308s, 306) in a new database: the layouts
+  of its field, text, picture and shape objects (tqdb layouts), the first
+  current, and a definition's option text as the auto-entered constant and
+  validation message its flags name (tqdb fields); the parts its items
+  give in their kinds' order, a sub-summary breaking on the field it names
+  by number, parts of no height, of an unknown kind, a second header and a
+  break on no field left out; the picture stored as its bytes and drawn on
+  its rectangle (`tqdb picture` read by ImageMagick: its red left half and
+  blue right half where its rectangle puts them), one without a frame left
+  out;
 - a type no module reads gives alert 711, no trace written.
 With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it,
 which pefile reads first: its only export QVTransCallProc at ordinal 128,
@@ -92,6 +103,44 @@ def calls():
     return entries
 
 
+# A picture object's rectangle (top, left, bottom, right) and its picture:
+# a version 2 picture of that size, its left half painted red, its right
+# half blue.
+PICTURE_AT = (90, 120, 130, 200)
+
+
+def halves_picture():
+    height, width = PICTURE_AT[2] - PICTURE_AT[0], PICTURE_AT[3] - PICTURE_AT[1]
+    frame = struct.pack(">4h", 0, 0, height, width)
+    ops = struct.pack(">HH", 0x0011, 0x02FF) + struct.pack(">Hh", 0x0001, 10) + frame
+    for colour, left, right in (((0xFFFF, 0, 0), 0, width // 2), ((0, 0, 0xFFFF), width // 2, width)):
+        ops += struct.pack(">H3H", 0x001A, *colour) + struct.pack(">H4h", 0x0031, 0, left, height, right)
+    body = frame + ops + struct.pack(">H", 0x00FF)
+    return struct.pack(">H", len(body) + 2) + body
+
+
+def check_drawn_halves(path):
+    """The second layout drawn: inside the picture's rectangle, three pixels
+    clear of its edges, the left half red and the right half blue; the
+    columns just outside it hold neither."""
+    png = os.path.join(WORK, "laid2.png")
+    result = tqdb("picture", path, png, "--layout", "2")
+    check(result.returncode == 0, "the layout drawn: %r" % result.stderr)
+    if result.returncode != 0:
+        return
+    size = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, text=True).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    rgb = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    pixel = lambda x, y: tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3])
+    top, left, bottom, right = PICTURE_AT
+    middle = (left + right) // 2
+    wrong = [(x, y, pixel(x, y)) for y in range(top + 3, bottom - 3) for x in range(left + 3, right - 3)
+             if abs(x - middle) > 3 and pixel(x, y) != ((255, 0, 0) if x < middle else (0, 0, 255))]
+    check(bottom < height and not wrong, "the picture's halves where it stands: %r" % wrong[:5])
+    outside = [pixel(x, y) for y in range(top + 3, bottom - 3) for x in (left - 3, right + 3)]
+    check(all(p not in ((255, 0, 0), (0, 0, 255)) for p in outside), "nothing of it outside: %r" % outside[:5])
+
+
 def build(name, fields):
     path = os.path.join(WORK, name)
     with open(path + ".txt", "w") as out:
@@ -116,6 +165,21 @@ def script(name, text):
     with open(os.path.join(WORK, name), "w") as out:
         out.write(text)
     return name
+
+
+def field_options(database, key):
+    """Each field of `tqdb fields` with its option and validation flags and the bytes of its option
+    [key] (None when it has none)."""
+    found, name = {}, None
+    for line in tqdb("fields", database).stdout.decode("latin-1").splitlines():
+        words = line.split()
+        flags = [w[6:] for w in words if w.startswith("flags=")]
+        if len(words) >= 3 and words[0].isdigit() and flags:
+            name = words[2]
+            found[name] = [tuple(int(f, 16) for f in flags[0].split("/")), None]
+        elif name and line.startswith("  %d = " % key):
+            found[name][1] = bytes.fromhex(line.split(" = ", 1)[1])
+    return found
 
 
 def new_file(source, text, target):
@@ -292,19 +356,29 @@ def main():
                             "field 1 1 Note\noptions FDEC FD87 7 9 0\n"
                             "field 1 5 Shop\noptions 0012 0008 0 0 4\n"
                             "record A1|1/2/2004|x|Leeds\nrecord A2|12/31/1999|y|York\n", "Options.TQ5")
-    options, name = {}, None
-    for line in tqdb("fields", "Options.TQ5").stdout.decode("latin-1").splitlines():
-        words = line.split()
-        flags = [w[6:] for w in words if w.startswith("flags=")]
-        if len(words) >= 3 and words[0].isdigit() and flags:
-            name = words[2]
-            options[name] = [tuple(int(f, 16) for f in flags[0].split("/")), None]
-        elif name and line.startswith("  7 = "):
-            options[name][1] = struct.unpack(">BBh", bytes.fromhex(line[6:])[:4])
+    options = {name: [flags, struct.unpack(">BBh", value[:4]) if value else None]
+               for name, (flags, value) in field_options("Options.TQ5", 7).items()}
     check(options == {"Code": [(0x0002, 0x0008), (0, 2, 5)], "Made": [(0x0001, 0x0040), (2, 3, 1)],
                       "Note": [(0, 0), (0, 2, 1)], "Shop": [(0, 0), (0, 2, 1)]},
           "the options taken: %r" % options)
     check([row.get("Code") for row in stored("Options.TQ5")] == ["A1", "A2"], "the values imported")
+
+    # Validation ranges: read back from `tqdb fields` as the flags and the
+    # value of [10]: the record after its length byte, 129 bytes (0, the
+    # two bounds at 1 and 65).
+    given = {"Qty": ("2", "100", "5"), "Code": ("1", "a", "m"), "Half": ("1", "", "z"), "Pic": ("5", "1", "2"),
+             "Listed": ("1", "1", "2")}
+    text = "".join("field %s 1 %s\noptions 0 0080 0 0 0\n%srange %s|%s\n" %
+                   (kind, name, "values x|y\n" if name == "Listed" else "", low, high)
+                   for name, (kind, low, high) in given.items())
+    new_file("ranges.trc", text + "record 7|c||x|x\n", "Ranges.TQ5")
+    ranges = {name: [flags[1], (len(r), r[0], r[2:2 + r[1]].decode(), r[66:66 + r[65]].decode()) if r else None]
+              for name, (flags, r) in field_options("Ranges.TQ5", 10).items()}
+    low, high = sorted(["100", "5"], key=float)
+    check(ranges == {"Qty": [0x0080, (129, 0, low, high)], "Code": [0x0080, (129, 0, "a", "m")],
+                     "Half": [0, None], "Pic": [0, None], "Listed": [0, None]},
+          "the ranges taken: %r" % ranges)
+    check(tqdb("check", "Ranges.TQ5").stdout.startswith(b"sound"), "the file with ranges sound")
     check(tqdb("check", "Options.TQ5").stdout.startswith(b"sound"), "the file with options sound")
 
     # Value lists of a module's definitions: each becomes a custom value
@@ -386,12 +460,15 @@ def main():
                                 "field 1 1 City\noptions 4 100 0 0 0\nfield 2 1 Age\n"
                                 "layout\nobject 0 20 30 40 230 1\nobject 1 50 30 70 200 Total here\n"
                                 "object 7 80 30 120 100\nobject 0 130 30 150 230 3\nobject 0 10 10 30 100 9\n"
-                                "layout\nobject 0 5 5 25 105 2\nrecord Ada|Hull|3\n")
+                                "layout\nobject 0 5 5 25 105 2\nobject 2 %s %s\nobject 2 140 10 150 20 0000\n"
+                                "part 1 60\npart 5 30 2\npart 3 30 9\npart 1 50\npart 9 40\npart 4 300\npart 7 0\n"
+                                "record Ada|Hull|3\n" % (" ".join(map(str, PICTURE_AT)), halves_picture().hex()))
     fresh_trace()
     result = tqdb("newfrom", source, "TRCE", "Laid.TQ5")
     check(result.returncode == 0, "newfrom with layouts: %r %r" % (result.stdout, result.stderr))
     replies = [e["result"] for e in calls() if e["selector"] == 201]
-    check(replies == [302, 304, 304, 304, 303, 305, 307, 307, 307, 307, 307, 306, 305, 307, 306, 350],
+    check(replies == [302, 304, 304, 304, 303, 305, 307, 307, 307, 307, 307, 306, 305, 307, 307, 307] + [308] * 7 +
+          [306, 350],
           "the layouts' replies: %r" % replies)
     fields, options = {}, {}
     for line in tqdb("fields", "Laid.TQ5").stdout.decode("latin-1").splitlines():
@@ -419,13 +496,19 @@ def main():
             layouts[-1]["objects"][-1].append(fields.get(words[1]))
         elif words[:1] == ["text"] and layouts and layouts[-1]["objects"]:
             layouts[-1]["objects"][-1].append(line.strip()[5:])
+        elif words[:1] == ["items"] and layouts and layouts[-1]["objects"]:
+            layouts[-1]["objects"][-1].append(words[1:])
         elif words[:1] == ["part"]:
-            layouts[-1]["parts"].append((int(words[1]), int(words[5])))
+            broken = words[words.index("break") + 1] if "break" in words else None
+            layouts[-1]["parts"].append((int(words[1]), int(words[3]), int(words[5])) + ((broken,) if broken else ()))
+    picture_item = ["PICT:%d" % len(halves_picture())]
     check([l["objects"] for l in layouts] == [[[0, 20, 30, 40, 230, "Name"], [1, 50, 30, 70, 200, "Total here"],
                                                [7, 80, 30, 120, 100], [0, 130, 30, 150, 230, "Age"]],
-                                              [[0, 5, 5, 25, 105, "City"]]],
+                                              [[0, 5, 5, 25, 105, "City"], [2] + list(PICTURE_AT) + [picture_item]]],
           "the module's layouts: %r" % layouts)
-    check(all(l["parts"] == [(4, 726)] for l in layouts), "one body part each: %r" % [l["parts"] for l in layouts])
+    check([l["parts"] for l in layouts] == [[(4, 0, 726)], [(1, 0, 60), (4, 60, 300), (5, 360, 30, "City")]],
+          "the body alone, then the module's parts in order: %r" % [l["parts"] for l in layouts])
+    check_drawn_halves(os.path.join(WORK, "Laid.TQ5"))
     current_line = [l for l in tqdb("keys", "Laid.TQ5").stdout.decode("latin-1").splitlines() if l.startswith("[2][1] = ")]
     check(layouts and current_line == ["[2][1] = " + layouts[0]["key"][2:]], "the first is current: %r" % current_line)
     check(tqdb("check", "Laid.TQ5").stdout.startswith(b"sound"), "the laid-out file sound")

@@ -1,5 +1,7 @@
-// The picture interpreter: opcodes, scaling, suppression, damaged pictures,
-// and pictures made by netpbm and ImageMagick decoded to their source pixels.
+// The picture interpreter: opcodes (text with its relative moves, arcs and
+// their same-rectangle forms, polygons and regions under each verb, all at
+// half size), scaling, suppression, damaged pictures, and pictures made by
+// netpbm and ImageMagick decoded to their source pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +52,62 @@ TEST(PictPlayer, ClipThenShapesAtHalfSize) {
   EXPECT_TRUE(Has(sink, "FrameRect 30,20,60,40"));
   EXPECT_TRUE(Has(sink, "PaintRect 10,10,15,15"));  // a plain rectangle
   EXPECT_TRUE(Has(sink, "Line 10,10 110,60"));
+}
+
+// The drawing calls each run of opcodes makes in a picture of 200 by 100
+// played at half size: text locations move by the bytes of the DH, DV and
+// DHDV forms from the last one; a same-arc takes the last rectangle with
+// its own angles; each verb reaches the sink.
+TEST(PictPlayer, TextArcPolygonAndRegionOpcodes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> opcodes;  // version 1, after the clip
+    std::vector<std::string> drawn;
+  };
+  const auto ops = [](Pict p) { return std::vector<uint8_t>(p.bytes.begin() + 10, p.bytes.end()); };
+  const auto pict = [] { return Pict(0, 0, 0, 0); };
+  const Case cases[] = {
+      {"text and its relative moves",
+       ops(pict().B(0x28).W(40).W(20).Text("Ab").B(0x29).B(30).Text("Cd").B(0x2A).B(20).Text("Ef")
+               .B(0x2B).B(10).B(10).Text("Gh")),
+       {"Text 10,20 Ab", "Text 25,20 Cd", "Text 25,30 Ef", "Text 30,35 Gh"}},
+      {"arcs under every verb, then the same rectangle",
+       ops(pict().B(0x60).W(0).W(0).W(40).W(80).W(0).W(90).B(0x61).W(0).W(0).W(40).W(80).W(90).W(45)
+               .B(0x62).W(20).W(20).W(60).W(60).W(0).W(360).B(0x63).W(0).W(0).W(40).W(80).W(-30).W(60)
+               .B(0x64).W(0).W(0).W(40).W(80).W(180).W(-90).B(0x68).W(10).W(20).B(0x69).W(270).W(30)),
+       {"FrameArc 0,0,40,20 angles 0,90", "PaintArc 0,0,40,20 angles 90,45", "EraseArc 10,10,30,30 angles 0,360",
+        "InvertArc 0,0,40,20 angles -30,60", "FillArc 0,0,40,20 angles 180,-90", "FrameArc 0,0,40,20 angles 10,20",
+        "PaintArc 0,0,40,20 angles 270,30"}},
+      {"polygons under every verb",
+       [&] {
+         Pict p = pict();
+         for (int code = 0x70; code <= 0x74; ++code)
+           p.B(code).W(22).W(0).W(0).W(80).W(80).W(0).W(0).W(40).W(80).W(80).W(0);
+         return ops(p);
+       }(),
+       {"FramePoly 0,0,40,40 0,0 40,20 0,40", "PaintPoly 0,0,40,40 0,0 40,20 0,40",
+        "ErasePoly 0,0,40,40 0,0 40,20 0,40", "InvertPoly 0,0,40,40 0,0 40,20 0,40",
+        "FillPoly 0,0,40,40 0,0 40,20 0,40"}},
+      {"regions under every verb, one of two bands",
+       ops(pict().B(0x80).W(10).W(10).W(20).W(30).W(60).B(0x81).W(10 + 26).W(10).W(20).W(30).W(60)
+               .W(10).W(20).W(60).W(0x7FFF).W(20).W(40).W(60).W(0x7FFF).W(30).W(20).W(40).W(0x7FFF).W(0x7FFF)
+               .B(0x82).W(10).W(0).W(0).W(20).W(20).B(0x83).W(10).W(0).W(0).W(20).W(20)
+               .B(0x84).W(10).W(0).W(0).W(20).W(20)),
+       {"FrameRgn 10,5,30,15", "PaintRgn 10,5,30,15 [10,5,30,10] [10,10,20,15]", "EraseRgn 0,0,10,10",
+        "InvertRgn 0,0,10,10", "FillRgn 0,0,10,10"}},
+  };
+  for (const Case& c : cases) {
+    Pict p(0, 0, 100, 200);
+    p.B(0x11).B(0x01).RectClip(0, 0, 100, 200);
+    p.bytes.insert(p.bytes.end(), c.opcodes.begin(), c.opcodes.end());
+    p.B(0xFF);
+    RecordingSink sink;
+    EXPECT_EQ(Play(p.bytes, sink, XNRect{0, 0, 50, 100}), PictStatus::kOk) << c.what;
+    std::vector<std::string> drawn;
+    for (const std::string& call : sink.calls)
+      if (call.rfind("Clip ", 0) != 0 && call != "Resume") drawn.push_back(call);
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+  }
 }
 
 TEST(PictPlayer, VersionTwoPadsOddOpcodeData) {

@@ -1,10 +1,12 @@
 // Pictures rasterised without a drawing platform: pictures ImageMagick and
 // netpbm wrote from PPM files come back as exactly those pixels; shapes in
 // RGB colours land on the pixels their rectangles, ovals and frames cover;
-// a picture scaled to half its frame halves its shapes; sizes outside the
-// limit are refused.
+// a picture scaled to half its frame halves its shapes; a polygon, an arc
+// and a region fall on the pixels ImageMagick's drawing of the same shapes
+// gives (make_pict_shapes.py); sizes outside the limit are refused.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,44 @@ TEST(PictRaster, AHalfSizeRasterHalvesTheShapes) {
   EXPECT_EQ(Rgb(raster, 5, 3), (std::vector<int>{255, 0, 0}));
   EXPECT_EQ(Rgb(raster, 6, 3), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(Rgb(raster, 15, 5), (std::vector<int>{0, 0, 255}));
+}
+
+// Every pixel whose neighbours all hold its colour in ImageMagick's drawing
+// has that colour in ours; the edges, where rasterisers round differently,
+// are left out. Each colour must be met often, so an empty or shifted
+// drawing fails.
+TEST(PictRaster, PolygonArcAndRegionMatchImageMagicksDrawing) {
+  const std::string dir = std::string(TABULO_TEST_DATA_DIR) + "/pict/";
+  int width = 0, height = 0;
+  std::vector<uint8_t> expected;
+  ASSERT_TRUE(toolbox_test::ReadPpm(dir + "shapes_96x64.ppm", &width, &height, &expected));
+  const std::vector<uint8_t> file = toolbox_test::ReadFileBytes(dir + "shapes_96x64.pict");
+  ASSERT_GT(file.size(), 512u);
+  PictRaster raster;
+  ASSERT_EQ(toolbox::RasterizePicture(file.data() + 512, file.size() - 512, width, height, &raster), PictStatus::kOk);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &expected[(size_t(y) * width + x) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  std::map<std::vector<int>, int> compared;
+  int wrong = 0;
+  for (int y = 1; y + 1 < height; ++y)
+    for (int x = 1; x + 1 < width; ++x) {
+      const std::vector<int> colour = at(x, y);
+      bool uniform = true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) uniform = uniform && at(x + dx, y + dy) == colour;
+      if (!uniform) continue;
+      ++compared[colour];
+      if (Rgb(raster, x, y) != colour && ++wrong <= 5)
+        ADD_FAILURE() << x << "," << y << " is not ImageMagick's " << colour[0] << "," << colour[1] << ","
+                      << colour[2];
+    }
+  EXPECT_EQ(wrong, 0);
+  // The polygon, the arc, the region and the ground (the erased rectangle among it).
+  for (const std::vector<int>& colour : {std::vector<int>{255, 0, 0}, std::vector<int>{0, 0, 255},
+                                         std::vector<int>{0, 160, 0}, std::vector<int>{255, 255, 255}})
+    EXPECT_GT(compared[colour], 300) << colour[0] << "," << colour[1] << "," << colour[2];
 }
 
 TEST(PictRaster, SizesOutsideTheLimitAndDamagedPicturesAreRefused) {

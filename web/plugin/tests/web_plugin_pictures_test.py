@@ -9,7 +9,9 @@ ellipse, a polygon and a line of text. Their "[qvp-image]" URLs on a page
 answer 200 image/jpeg at the pictures' frames (identify); every pixel of
 the JPEG (decoded by ImageMagick) at least three pixels inside a shape has
 its colour, every one as far outside every shape and the text is white;
-tesseract reads each word in its box.
+tesseract reads each word in its box. A page of IMG tags with the same
+URLs shown in headless Chromium: each image loaded at the picture's size,
+and the same checks hold on the screenshot's part where Chromium put it.
 """
 import os
 import shutil
@@ -20,6 +22,7 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
 import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
+import chromium_pipe  # noqa: E402  (headless Chromium over its pipe)
 import web_server_http_test as http  # noqa: E402  (curl and the failure list)
 sys.path.insert(0, here)
 import drawn_pictures  # noqa: E402  (the pictures and their geometry)
@@ -29,6 +32,8 @@ check = http.check
 MARGIN = 3  # pixels kept clear of every edge, for the JPEG's blur and the rasterisers' rounding
 TOLERANCE = 48  # the most a channel may stray from its colour after JPEG compression
 SHAPES_PAGE = "[qvp-record][qvp-field: Name] [qvp-image: Photo]\n[/qvp-record]"
+IMAGES_PAGE = ('<html><body style="margin:0">[qvp-record]<img id="[qvp-field: Name]" src="/[qvp-image: Photo]" '
+               'style="display:block; margin:8px 0">[/qvp-record]</body></html>')
 
 
 def clear_of_edges(inside, x, y):
@@ -73,6 +78,41 @@ def check_geometry(name, jpeg, size, shapes, text_box):
         check(False, f"{name}: {len(places)} of {counted[colour]} pixels are not {colour}, first {places[:4]}")
 
 
+def check_pictures(name, image, size, shapes, word, text_box, work):
+    """The shapes' pixels and the word tesseract reads in an image of the picture's size."""
+    check_geometry(name, image, size, shapes, text_box)
+    left, top, right, bottom = text_box
+    read = ocr(image, f"{right - left}x{bottom - top}+{left}+{top}", work)
+    check(word in read.replace(" ", ""), f"{name}: tesseract reads {word!r} in its box: {read!r}")
+
+
+def check_in_browser(port, pictures, work):
+    """The IMG page in headless Chromium: every image loaded at its picture's size, and its part of
+    the screenshot holding the shapes and the word."""
+    if not shutil.which("chromium"):
+        print("chromium is not installed: the pictures were not shown in a browser")
+        return
+    shot = os.path.join(work, "images.png")
+    browser = chromium_pipe.Chromium(work, 700, 480)
+    try:
+        browser.open(f"http://127.0.0.1:{port}/QVPro?-db=drawn.tq5&-format=images.htm&-findall")
+        boxes = browser.evaluate("""Array.prototype.map.call(document.images, function (i) {
+            var r = i.getBoundingClientRect(); return [i.id, i.naturalWidth, i.naturalHeight, r.left, r.top]; })""")
+        browser.screenshot(shot)
+    finally:
+        browser.close()
+    check(sorted(box[0] for box in boxes) == sorted(pictures), f"Chromium shows an image of each picture: {boxes}")
+    for name, natural_width, natural_height, left, top in boxes:
+        if name not in pictures:
+            continue
+        kind, (_, size, shapes, (word, text_box)) = pictures[name]
+        check((natural_width, natural_height) == size, f"{name} in Chromium: {natural_width}x{natural_height}, not {size}")
+        part = os.path.join(work, name + "-shown.png")
+        subprocess.run(["convert", shot, "-crop", f"{size[0]}x{size[1]}+{round(left)}+{round(top)}", "+repage", part],
+                       check=True)
+        check_pictures(f"{name} in Chromium", part, size, shapes, word, text_box, work)
+
+
 def main():
     parser = server.host_arguments()
     args = parser.parse_args()
@@ -97,8 +137,9 @@ def main():
         return 1
     shutil.rmtree(web, ignore_errors=True)
     os.makedirs(web)
-    with open(os.path.join(web, "shapes.htm"), "w", newline="") as f:
-        f.write(SHAPES_PAGE)
+    for page, text in (("shapes.htm", SHAPES_PAGE), ("images.htm", IMAGES_PAGE)):
+        with open(os.path.join(web, page), "w", newline="") as f:
+            f.write(text)
     stop_file = os.path.join(work, "stop")
     process = None
     try:
@@ -124,10 +165,8 @@ def main():
                 check(shown == f"{size[0]} {size[1]}", f"{name}: the JPEG is {shown}, the picture's frame {size}")
                 if shown != f"{size[0]} {size[1]}":
                     continue
-                check_geometry(name, jpeg, size, shapes, text_box)
-                left, top, right, bottom = text_box
-                read = ocr(jpeg, f"{right - left}x{bottom - top}+{left}+{top}", work)
-                check(word in read.replace(" ", ""), f"{name}: tesseract reads {word!r} in its box: {read!r}")
+                check_pictures(name, jpeg, size, shapes, word, text_box, work)
+            check_in_browser(port, pictures, work)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:
