@@ -400,6 +400,9 @@ void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView
     const StatusRect& b = g.rects[button];
     PushButton(c, b, std::string(), font, k, p.pressedPalette == button, false);
     const PixelRect face{b.top + 3, b.left + 3, b.bottom - 3, b.right - 12};
+    // The effect and line width buttons show their strip image in what the arrow leaves.
+    const StatusRect left{b.top, b.left, b.bottom, b.right - 9};
+    const ImageState state = p.pressedPalette == button ? ImageState::kPressed : ImageState::kNormal;
     if (button == 2 || button == 5) {
       c.FillRect(face, button == 2 ? p.fillColour : p.penColour);
       c.FrameRect(face, 1, k.text);
@@ -407,22 +410,30 @@ void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView
       PaintPattern(c, face, button == 3 ? p.fillPattern : p.penPattern, k.text);
       c.FrameRect(face, 1, k.text);
     } else if (button == 4) {
-      c.FillRect(face, k.highlight);
-      c.FillRect(PixelRect{face.bottom - 2, face.left + 2, face.bottom, face.right}, k.shadow);
-      c.FillRect(PixelRect{face.top + 2, face.right - 2, face.bottom, face.right}, k.shadow);
+      ButtonFace(c, v, kEffectsImage, left, state, k, [&] {
+        c.FillRect(face, k.highlight);
+        c.FillRect(PixelRect{face.bottom - 2, face.left + 2, face.bottom, face.right}, k.shadow);
+        c.FillRect(PixelRect{face.top + 2, face.right - 2, face.bottom, face.right}, k.shadow);
+      });
     } else {
-      for (int line = 0; line < 3; ++line)
-        c.FillRect(PixelRect{face.top + 1 + line * 4, face.left, face.top + 2 + line * 4 + line, face.right}, k.text);
+      ButtonFace(c, v, kLineWidthsImage, left, state, k, [&] {
+        for (int line = 0; line < 3; ++line)
+          c.FillRect(PixelRect{face.top + 1 + line * 4, face.left, face.top + 2 + line * 4 + line, face.right}, k.text);
+      });
     }
     PopupArrow(c, b, 3, k.text);
   }
   // The pen and fill icons.
   const PixelRect penIcon = Pixels(g.rects[kPenIconRect]), fillIcon = Pixels(g.rects[kFillIconRect]);
   c.FillRect(penIcon, k.face);
-  c.Line(penIcon.left + 3, penIcon.bottom - 4, penIcon.right - 4, penIcon.top + 3, 2, k.text);
+  ButtonFace(c, v, kPenImage, g.rects[kPenIconRect], ImageState::kNormal, k, [&] {
+    c.Line(penIcon.left + 3, penIcon.bottom - 4, penIcon.right - 4, penIcon.top + 3, 2, k.text);
+  });
   c.FillRect(fillIcon, k.face);
-  c.FrameRect(PixelRect{fillIcon.top + 3, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, 1, k.text);
-  c.FillRect(PixelRect{fillIcon.top + 6, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, k.text);
+  ButtonFace(c, v, kFillImage, g.rects[kFillIconRect], ImageState::kNormal, k, [&] {
+    c.FrameRect(PixelRect{fillIcon.top + 3, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, 1, k.text);
+    c.FillRect(PixelRect{fillIcon.top + 6, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, k.text);
+  });
   // The fill sample: blank when mixed, the none mark, or the pattern in the fill colour.
   const StatusRect& fillSample = g.rects[kFillSampleRect];
   Edge(c, fillSample, true, k);

@@ -30,6 +30,7 @@ struct ImageStrip {
 enum class ImageState { kNormal, kPressed, kDisabled };
 // The images of the status area's buttons in the strip.
 constexpr int kToolImage = 0, kZoomOutImage = 13, kZoomInImage = 14, kStatusToggleImage = 15, kPartLabelImage = 16;
+constexpr int kLineWidthsImage = 10, kFillImage = 11, kPenImage = 12, kEffectsImage = 19;
 
 // The pen and fill samples among the strip's rectangles in layout mode.
 constexpr int kPenSampleRect = 10, kFillSampleRect = 11;

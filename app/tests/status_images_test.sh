@@ -11,7 +11,11 @@
 #  3. at zoom 25 (zoom out three times) zoom out is disabled: its image's
 #     shape in the button's shadow colour, with the highlight colour (both
 #     read off the button's raised edges) where only the shape moved by
-#     (1, 1) lies.
+#     (1, 1) lies;
+#  4. in layout mode the format palette's pen icon (R8) shows image 12, the
+#     fill icon (R9) image 11, and the effect (R4) and line width (R7)
+#     pop-up buttons images 19 and 10, centred in what their arrow leaves
+#     (the button less 9 pixels at its right).
 # usage: status_images_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <status1350.bmp>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,11 +34,13 @@ last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not 
 last_log_line '^status button images 20 of 17 pixels$' >/dev/null || fail "the program did not read the image strip"
 read_strip_geometry "0 record 1 of 1 " || fail "the strip was not drawn"
 
-# Waits until image $2 of the strip shows in bar rectangle $1 in state $3
-# (normal, pressed or disabled); the last difference goes to stderr.
+# Waits until image $2 of the strip shows in rectangle $1 ("bar R25", "R8")
+# less $4 pixels at its right (none unless given) in state $3 (normal,
+# pressed or disabled); the last difference goes to stderr.
 wait_image() {
   local top left bottom right
-  read -r top left bottom right <<<"$(geometry bar "$1")"
+  read -r top left bottom right <<<"$(geometry $1)"
+  right=$((right - ${4:-0}))
   for _ in $(seq 25); do
     import -window root "$work/shot.png" || return 1
     python3 - "$here" "$strip" "$work/shot.png" "$2" "$3" $((wx + left)) $((wy + top)) $((wx + right)) $((wy + bottom)) \
@@ -70,12 +76,12 @@ PY
   return 1
 }
 
-wait_image R25 13 normal || fail "zoom out does not show image 13"
-wait_image R26 14 normal || fail "zoom in does not show image 14"
+wait_image "bar R25" 13 normal || fail "zoom out does not show image 13"
+wait_image "bar R26" 14 normal || fail "zoom in does not show image 14"
 read -r ztop zleft zbottom zright <<<"$(geometry bar R26)"
 zooms=$(count_of '^zoom ')
 xdotool mousemove --sync $((wx + (zleft + zright) / 2)) $((wy + (ztop + zbottom) / 2)) mousedown 1
-wait_image R26 14 pressed || fail "zoom in held down does not show its image moved by (1, 1)"
+wait_image "bar R26" 14 pressed || fail "zoom in held down does not show its image moved by (1, 1)"
 xdotool mousemove --sync $((wx + zright + 40)) $((wy + ztop - 40))
 xdotool mouseup 1
 last_log_line '^status button [0-9]+ released outside$' >/dev/null || fail "the release outside was not taken"
@@ -85,6 +91,13 @@ for step in 75 50 25; do
   wait_more '^zoom ' "$zooms" && last_log_line '^zoom ' | grep -qx "zoom $step" || fail "zoom out did not give $step"
   zooms=$(count_of '^zoom ')
 done
-wait_image R25 13 disabled || fail "zoom out at 25 % does not show its image disabled"
+wait_image "bar R25" 13 disabled || fail "zoom out at 25 % does not show its image disabled"
+
+enter_layout_mode
+read_strip_geometry "2 " || fail "the strip was not drawn in layout mode"
+wait_image R8 12 normal || fail "the pen icon does not show image 12"
+wait_image R9 11 normal || fail "the fill icon does not show image 11"
+wait_image R4 19 normal 9 || fail "the effect button does not show image 19"
+wait_image R7 10 normal 9 || fail "the line width button does not show image 10"
 quit_program
 exit 0
