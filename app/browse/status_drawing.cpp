@@ -45,13 +45,24 @@ void PushButton(DrawCanvas& c, const StatusRect& r, const std::string& text, con
   TextIn(c, r, text, look, offset, pressed);
 }
 
-// The small down arrow of pop-ups, kPopupArrowWidth wide, right-aligned
-// `offset` pixels inside r.
+// The small down arrow of pop-ups, kPopupArrowWidth wide (the format
+// palette's narrower), right-aligned `offset` pixels inside r: image
+// `image` of the arrow strip, whose arrows lie against their cell's right
+// edge, moved by (2, 2) while the button is pressed; without the strip a
+// drawn arrow in `colour`.
 constexpr int kPopupArrowWidth = 7;
-void PopupArrow(DrawCanvas& c, const StatusRect& r, int offset, uint32_t colour) {
+void PopupArrow(DrawCanvas& c, const StatusView& v, const StatusRect& r, int offset, int image, bool pressed,
+                const StatusColours& k) {
+  if (v.arrows != nullptr && image < v.arrows->Count()) {
+    const int shift = pressed ? 1 : 0;  // and one more by the pressed state
+    const StatusRect cell{r.top + shift, r.right - offset - v.arrows->itemWidth + shift, r.bottom + shift,
+                          r.right - offset + shift};
+    DrawStripImage(c, *v.arrows, image, cell, pressed ? ImageState::kPressed : ImageState::kNormal, k);
+    return;
+  }
   int right = r.right - offset, middle = r.top + r.Height() / 2;
   for (int row = 0; row < 4; ++row)
-    c.FillRect(PixelRect{middle - 2 + row, right - kPopupArrowWidth + row, middle - 1 + row, right - row}, colour);
+    c.FillRect(PixelRect{middle - 2 + row, right - kPopupArrowWidth + row, middle - 1 + row, right - row}, k.text);
 }
 
 void Separator(DrawCanvas& c, const StatusGeometry& g, int y, int narrower, const StatusColours& k) {
@@ -219,7 +230,7 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   PushButton(c, popup, std::string(), font, k, false, false);
   const TextLook nameLook{font.font, font.size, 0, k.text};
   TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width(), "\xC9"), nameLook, -1, false);
-  PopupArrow(c, popup, 3, k.text);
+  PopupArrow(c, v, popup, 3, kPopupArrowImage, false, k);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);
   const bool paused = v.scriptPaused && v.mode != 2;
@@ -249,7 +260,7 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
            TextLook{font.font, font.size, 0, k.text}, 0, false);
     TextIn(c, g.rects[kSymbolsLabelRect], v.symbolsLabel, TextLook{font.font, font.size, 0, k.text}, 0, false);
     PushButton(c, g.rects[kSymbolsPopupRect], std::string(), font, k, false, false);
-    PopupArrow(c, g.rects[kSymbolsPopupRect], g.rects[kSymbolsPopupRect].Width() / 2 - 4, k.text);
+    PopupArrow(c, v, g.rects[kSymbolsPopupRect], g.rects[kSymbolsPopupRect].Width() / 2 - 4, kPopupArrowImage, false, k);
   }
 }
 
@@ -301,7 +312,7 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   modeText.right -= 12;
   PushButton(c, mode, std::string(), font, k, false, false);
   TextIn(c, modeText, v.modeName, TextLook{font.font, font.size, 0, k.text}, 4, false);
-  PopupArrow(c, mode, 4, k.text);
+  PopupArrow(c, v, mode, 4, kPopupArrowImage, false, k);
 }
 
 }  // namespace tabulo::browse
@@ -400,15 +411,19 @@ void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView
     const StatusRect& b = g.rects[button];
     PushButton(c, b, std::string(), font, k, p.pressedPalette == button, false);
     const PixelRect face{b.top + 3, b.left + 3, b.bottom - 3, b.right - 12};
-    // The effect and line width buttons show their strip image in what the arrow leaves.
+    // Each shows its strip image in what the arrow leaves (the samples show the formats).
     const StatusRect left{b.top, b.left, b.bottom, b.right - 9};
     const ImageState state = p.pressedPalette == button ? ImageState::kPressed : ImageState::kNormal;
     if (button == 2 || button == 5) {
-      c.FillRect(face, button == 2 ? p.fillColour : p.penColour);
-      c.FrameRect(face, 1, k.text);
+      ButtonFace(c, v, kColourImage, left, state, k, [&] {
+        c.FillRect(face, button == 2 ? p.fillColour : p.penColour);
+        c.FrameRect(face, 1, k.text);
+      });
     } else if (button == 3 || button == 6) {
-      PaintPattern(c, face, button == 3 ? p.fillPattern : p.penPattern, k.text);
-      c.FrameRect(face, 1, k.text);
+      ButtonFace(c, v, kPatternImage, left, state, k, [&] {
+        PaintPattern(c, face, button == 3 ? p.fillPattern : p.penPattern, k.text);
+        c.FrameRect(face, 1, k.text);
+      });
     } else if (button == 4) {
       ButtonFace(c, v, kEffectsImage, left, state, k, [&] {
         c.FillRect(face, k.highlight);
@@ -421,7 +436,7 @@ void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView
           c.FillRect(PixelRect{face.top + 1 + line * 4, face.left, face.top + 2 + line * 4 + line, face.right}, k.text);
       });
     }
-    PopupArrow(c, b, 3, k.text);
+    PopupArrow(c, v, b, 3, kPaletteArrowImage, p.pressedPalette == button, k);
   }
   // The pen and fill icons.
   const PixelRect penIcon = Pixels(g.rects[kPenIconRect]), fillIcon = Pixels(g.rects[kFillIconRect]);

@@ -12,17 +12,21 @@
 #     shape in the button's shadow colour, with the highlight colour (both
 #     read off the button's raised edges) where only the shape moved by
 #     (1, 1) lies;
-#  4. in layout mode the format palette's pen icon (R8) shows image 12, the
-#     fill icon (R9) image 11, and the effect (R4) and line width (R7)
-#     pop-up buttons images 19 and 10, centred in what their arrow leaves
-#     (the button less 9 pixels at its right).
-# usage: status_images_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <status1350.bmp>
+#  4. the pop-ups' arrows from the arrow strip (bitmap 1380): arrow 1 with
+#     its cell 3 pixels inside the layout pop-up's right edge (R0);
+#  5. in layout mode the format palette's pen icon (R8) shows image 12, the
+#     fill icon (R9) image 11, and the pop-up buttons images 8 (fill and pen
+#     colour, R2 and R5), 9 (fill and pen pattern, R3 and R6), 19 (effect,
+#     R4) and 10 (line width, R7), centred in what their arrow leaves (the
+#     button less 9 pixels at its right), and each its arrow 0 3 pixels
+#     inside its right edge.
+# usage: status_images_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <status1350.bmp> <status1380.bmp>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4 strip=$5
+wine_run=$2 program=$3 tqdb_exe=$4 strip=$5 arrows=$6
 test_name=status_images_test
 . "$here/browse_helpers.sh"
 . "$here/status_test_helpers.sh"
@@ -40,10 +44,22 @@ read_strip_geometry "0 record 1 of 1 " || fail "the strip was not drawn"
 wait_image() {
   local top left bottom right
   read -r top left bottom right <<<"$(geometry $1)"
-  right=$((right - ${4:-0}))
+  wait_image_at "$top $left $bottom $((right - ${4:-0}))" "$2" "$3" "$strip"
+}
+# Waits until arrow $2 of the arrow strip shows in rectangle $1 with its
+# cell's right edge $3 pixels inside the rectangle's.
+wait_arrow() {
+  local top left bottom right
+  read -r top left bottom right <<<"$(geometry $1)"
+  wait_image_at "$top $((right - $3 - 17)) $bottom $((right - $3))" "$2" normal "$arrows"
+}
+# The same in window rectangle $1 ("top left bottom right") of strip $4.
+wait_image_at() {
+  local top left bottom right
+  read -r top left bottom right <<<"$1"
   for _ in $(seq 25); do
     import -window root "$work/shot.png" || return 1
-    python3 - "$here" "$strip" "$work/shot.png" "$2" "$3" $((wx + left)) $((wy + top)) $((wx + right)) $((wy + bottom)) \
+    python3 - "$here" "$4" "$work/shot.png" "$2" "$3" $((wx + left)) $((wy + top)) $((wx + right)) $((wy + bottom)) \
       2>"$work/image.txt" <<'PY' && return 0
 import sys
 sys.path.insert(0, sys.argv[1])
@@ -76,6 +92,8 @@ PY
   return 1
 }
 
+last_log_line '^status arrow images 7 of 17 pixels$' >/dev/null || fail "the program did not read the arrow strip"
+wait_arrow R0 1 3 || fail "the layout pop-up does not show arrow 1"
 wait_image "bar R25" 13 normal || fail "zoom out does not show image 13"
 wait_image "bar R26" 14 normal || fail "zoom in does not show image 14"
 read -r ztop zleft zbottom zright <<<"$(geometry bar R26)"
@@ -97,7 +115,10 @@ enter_layout_mode
 read_strip_geometry "2 " || fail "the strip was not drawn in layout mode"
 wait_image R8 12 normal || fail "the pen icon does not show image 12"
 wait_image R9 11 normal || fail "the fill icon does not show image 11"
-wait_image R4 19 normal 9 || fail "the effect button does not show image 19"
-wait_image R7 10 normal 9 || fail "the line width button does not show image 10"
+for button in "R2 8" "R3 9" "R4 19" "R5 8" "R6 9" "R7 10"; do
+  read -r rect image <<<"$button"
+  wait_image "$rect" "$image" normal 9 || fail "the pop-up button $rect does not show image $image"
+  wait_arrow "$rect" 0 3 || fail "the pop-up button $rect does not show arrow 0"
+done
 quit_program
 exit 0

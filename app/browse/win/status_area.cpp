@@ -55,16 +55,18 @@ struct StatusFont {
   bool measured = false;
   StatusGeometry geometry;
   ImageStrip buttons;  // strip 1350; no pixels when it cannot be loaded
+  ImageStrip arrows;   // strip 1380, the same
 };
 
-constexpr int16_t kButtonStrip = 1350;
+constexpr int16_t kButtonStrip = 1350, kArrowStrip = 1380;
 constexpr int kButtonImageSize = 17;
 
-// The buttons' image strip as pixels (rows from the top, 0x00BBGGRR), its
-// key colour that of its top left pixel; empty when it cannot be read.
-ImageStrip LoadButtonStrip() {
+// An image strip of 17-pixel items as pixels (rows from the top,
+// 0x00BBGGRR), its key colour that of its top left pixel; empty when it
+// cannot be read.
+ImageStrip LoadImageStrip(int16_t id) {
   ImageStrip strip;
-  HBITMAP bitmap = app::LoadBitmapResource(kButtonStrip);
+  HBITMAP bitmap = app::LoadBitmapResource(id);
   if (bitmap == nullptr) return strip;
   BITMAP size{};
   ::GetObjectA(bitmap, sizeof size, &size);
@@ -99,8 +101,10 @@ void Measure() {
   StatusFont& f = Font();
   if (f.measured) return;
   f.measured = true;
-  f.buttons = LoadButtonStrip();
+  f.buttons = LoadImageStrip(kButtonStrip);
   app::LogEvent("status button images %d of %d pixels", f.buttons.Count(), f.buttons.pixels.height);
+  f.arrows = LoadImageStrip(kArrowStrip);
+  app::LogEvent("status arrow images %d of %d pixels", f.arrows.Count(), f.arrows.pixels.height);
   std::string name = ListItem(kStatusFontList, 3);
   unsigned char fontName[256] = {uint8_t(name.size() > 255 ? 255 : name.size())};
   std::memcpy(fontName + 1, name.data(), fontName[0]);
@@ -183,6 +187,7 @@ bool LayoutBookNumbers(shell::DocRecord* doc, int32_t* current, int32_t* count) 
 StatusView ViewOf(shell::DocRecord* doc) {
   StatusView v;
   if (!Font().buttons.pixels.pixels.empty()) v.buttons = &Font().buttons;
+  if (!Font().arrows.pixels.pixels.empty()) v.arrows = &Font().arrows;
   v.mode = doc->mode;
   v.listView = BrowseListView(doc);
   if (const layout::LayoutNameList* list = BrowseLayoutList(doc, DefaultLayoutName())) {
