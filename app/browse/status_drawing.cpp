@@ -184,7 +184,11 @@ void DrawRecordBook(DrawCanvas& c, const StatusGeometry& g, const StatusView& v,
   StatusRect u{upper.top, std::min(upper.left, lower.left), lower.bottom, std::max(upper.right, lower.right)};
   int ringTop = u.top + (u.Height() - 11) / 2;
   int xs[3] = {u.left + ScaleHalfUp(5, g.scale), u.left + (u.Width() - 2) / 2 - 2, u.right - 5 - ScaleHalfUp(5, g.scale) - 2};
-  for (int x : xs) c.FrameRoundRect(PixelRect{ringTop, x, ringTop + 11, x + 5}, 1, 4, 0x000000);
+  for (int x : xs) {
+    const StatusRect box{ringTop, x, ringTop + 11, x + 5};
+    if (v.rings != nullptr && v.rings->Count() > 0) DrawStripImage(c, *v.rings, 0, box, ImageState::kNormal, k);
+    else c.FrameRoundRect(Pixels(box), 1, 4, 0x000000);
+  }
   // The number.
   const StatusRect& box = g.rects[kNumberBoxRect];
   TextLook look = font;

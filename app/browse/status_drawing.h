@@ -70,6 +70,7 @@ struct LayoutPaletteView {
 struct StatusView {
   const ImageStrip* buttons = nullptr;  // the buttons' images; none: glyphs
   const ImageStrip* arrows = nullptr;   // the pop-ups' arrows; none: glyphs
+  const ImageStrip* rings = nullptr;    // the book's rings (image 0); none: drawn
   uint8_t mode = 0;  // 0 browse, 1 find, 2 layout, 3 preview
   bool listView = false;
   std::string layoutName;

@@ -14,6 +14,10 @@ format palette's pop-up buttons' small down arrow (5 wide), 1 the other
 pop-ups' down arrow (7 wide), 2 up, 3 left, 4 right, 5 a small up arrow,
 6 a small right arrow.
 
+And the record book's rings, bitmap 1304: five 5 x 11 cells, 0 the ring
+binding the book's two pages (a rounded frame with a grey shine inside);
+1 to 4 are left blank for the strip's later images.
+
 usage: make_status_strips.py <output folder>
 """
 import os
@@ -138,11 +142,31 @@ def arrow(number):
     return cells
 
 
-def strip(count, cells_of):
-    rows = [[MASK] * (SIZE * count) for _ in range(SIZE)]
+RINGS, RING_WIDTH, RING_HEIGHT = 5, 5, 11
+
+
+SHINE = (0x80, 0x80, 0x80)
+
+
+def ring(number):
+    """The ring: a 5 x 11 frame without its four corner cells, the wire's
+    shine a grey line inside its left side; as {cell: colour}."""
+    if number != 0:
+        return {}
+    cells = {(x, y): INK for x in (0, RING_WIDTH - 1) for y in range(1, RING_HEIGHT - 1)}
+    cells.update({(x, y): INK for x in range(1, RING_WIDTH - 1) for y in (0, RING_HEIGHT - 1)})
+    cells.update({(1, y): SHINE for y in range(2, RING_HEIGHT - 2)})
+    return cells
+
+
+def strip(count, cells_of, width=SIZE, height=SIZE):
+    """The images side by side; cells_of gives an image's ink cells, or a
+    mapping of its cells to their colours."""
+    rows = [[MASK] * (width * count) for _ in range(height)]
     for number in range(count):
-        for x, y in cells_of(number):
-            rows[y][number * SIZE + x] = INK
+        cells = cells_of(number)
+        for x, y in cells:
+            rows[y][number * width + x] = cells[(x, y)] if isinstance(cells, dict) else INK
     return rows
 
 
@@ -151,6 +175,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_bmp(os.path.join(out, "status1350.bmp"), strip(COUNT, image))
     write_bmp(os.path.join(out, "status1380.bmp"), strip(ARROWS, arrow))
+    write_bmp(os.path.join(out, "status1304.bmp"), strip(RINGS, ring, RING_WIDTH, RING_HEIGHT))
 
 
 if __name__ == "__main__":
