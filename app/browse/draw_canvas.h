@@ -106,6 +106,10 @@ class DrawCanvas {
   virtual void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) = 0;
   // A line of the given width from (h1, v1) to (h2, v2), the pen hanging right and down.
   virtual void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) = 0;
+  // The same line drawn with a patterned pen, the pattern repeated from the
+  // surface's origin as FillPattern repeats it.
+  virtual void LinePattern(int h1, int v1, int h2, int v2, int width, const uint8_t (&pattern)[8],
+                           uint32_t colour) = 0;
   // Text on a baseline, cut to the clip rectangle.
   virtual void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) = 0;
   // Whether the device turns text itself (a printer's rotated fonts); then

@@ -489,12 +489,21 @@ void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, 
 
 // The two halves of an embossed (effect 1) or engraved (2) frame `width`
 // wide: the upper-left in the fill lightened (darkened when engraved), the
-// lower-right in the other.
-void LayoutDrawing::DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect,
-                              uint32_t fillColour) {
-  const uint32_t light = LightenedColour(fillColour), dark = DarkenedColour(fillColour);
-  for (const PixelRect& run : FrameHalfRuns(kind, r, width, diameter, true)) canvas_.FillRect(run, effect == 2 ? dark : light);
-  for (const PixelRect& run : FrameHalfRuns(kind, r, width, diameter, false)) canvas_.FillRect(run, effect == 2 ? light : dark);
+// lower-right in the other, each in the fill's pattern (its clear bits
+// white), which repeats from the surface's origin across the runs.
+void LayoutDrawing::DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, const GraphicFormat& fill) {
+  const uint32_t colour = Colour(fill);
+  const uint32_t light = LightenedColour(colour), dark = DarkenedColour(colour);
+  const bool engraved = fill.width == 2;
+  uint8_t rows[8];
+  if (fill.pattern != kSolidFill) PatternRows(fill.pattern, rows);
+  for (const bool upperLeft : {true, false}) {
+    const uint32_t shade = upperLeft != engraved ? light : dark;
+    for (const PixelRect& run : FrameHalfRuns(kind, r, width, diameter, upperLeft)) {
+      if (fill.pattern == kSolidFill) canvas_.FillRect(run, shade);
+      else canvas_.FillPattern(run, rows, shade);
+    }
+  }
 }
 
 int LayoutDrawing::ShadowPixels(const GraphicFormat& pen, bool extra) const {
@@ -511,7 +520,11 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
     if (width == 0) return;
     bool rising = record.objectType == layout::kRisingLine;
     int right = std::max(rect.left, rect.right - width), bottom = std::max(rect.top, rect.bottom - width);
-    canvas_.Line(rect.left, rising ? bottom : rect.top, right, rising ? rect.top : bottom, width, Colour(pen));
+    const int v1 = rising ? bottom : rect.top, v2 = rising ? rect.top : bottom;
+    if (pen.pattern == kSolidFill) return canvas_.Line(rect.left, v1, right, v2, width, Colour(pen));
+    uint8_t rows[8];
+    PatternRows(pen.pattern, rows);
+    canvas_.LinePattern(rect.left, v1, right, v2, width, rows, Colour(pen));
     return;
   }
   const ShapeKind kind = KindOf(record.objectType);
@@ -540,7 +553,7 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
         area = PixelRect{rect.top + inset, rect.left + inset, rect.bottom - inset, rect.right - inset};
         if (inset > 2) corner = std::max(diameter - inset - Scale(7), 0);
       }
-      DrawBevel(kind, area, corner, bevel, effect, colour);
+      DrawBevel(kind, area, corner, bevel, fill);
       if (effect == 2 && width > 0) {
         // Engraved: the bevel lies at the edge and the pen inside it.
         const int inset = rounded ? std::max(bevel - Scale(2), 0) : width;
@@ -988,7 +1001,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
   if ((effect == 1 || effect == 2) && Visible(style.fill)) {
     // The bevel at the edge in the fill's shades, the border's sides inside it.
     const int bevel = ShadowPixels(pen, false);
-    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, Colour(style.fill));
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, style.fill);
     DrawBorder(PixelRect{textArea.top + bevel, textArea.left + bevel, textArea.bottom - bevel, textArea.right - bevel},
                pen, sides);
   } else {
@@ -1463,7 +1476,7 @@ PixelRect LayoutDrawing::DrawFrameEffects(const PixelRect& given, const GraphicF
   const int bevel = effect == 1 || effect == 2 ? ScalePenPoints(std::max(pen.width & 0x7F, 1)) : 0;
   if (effect == 2) {
     // Engraved: the bevel at the edge, the pen inside it.
-    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, colour);
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, fill);
     rect = inset(rect, bevel);
   }
   if (width > 0) {
@@ -1472,7 +1485,7 @@ PixelRect LayoutDrawing::DrawFrameEffects(const PixelRect& given, const GraphicF
   }
   if (effect == 1) {
     // Embossed: the pen at the edge, the bevel inside it.
-    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, colour);
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, fill);
     rect = inset(rect, bevel);
   }
   return rect;

@@ -324,7 +324,9 @@ class LayoutDrawing {
   void FrameShape(ShapeKind kind, const PixelRect& r, int width, int diameter, const layout::GraphicFormat& pen);
   // Filled solid, or with the fill pattern of that index (Visible patterns only).
   void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern = kSolidFill);
-  void DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect, uint32_t fillColour);
+  // The bevel `width` wide of an embossed or engraved fill (its effect),
+  // drawn in the fill's pattern.
+  void DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, const layout::GraphicFormat& fill);
   // A drop shadow's offset: the pen's width (at least a point), one more
   // for `extra` (a rounded rectangle's visible pen), scaled as pens are.
   int ShadowPixels(const layout::GraphicFormat& pen, bool extra) const;

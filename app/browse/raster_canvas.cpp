@@ -185,12 +185,26 @@ void RasterCanvas::FrameRoundRect(const PixelRect& r, int w, int d, uint32_t col
       if (InRound(r, d, h, v) && !InRound(inner, std::max(d - 2 * w, 0), h, v)) Plot(h, v, colour);
 }
 
-void RasterCanvas::Line(int h1, int v1, int h2, int v2, int w, uint32_t colour) {
+namespace {
+
+// The pen's square at each pixel step from (h1, v1) to (h2, v2), given to `paint`.
+template <typename Paint>
+void SweepPen(int h1, int v1, int h2, int v2, int w, Paint paint) {
   int steps = std::max(std::abs(h2 - h1), std::abs(v2 - v1));
   for (int i = 0; i <= steps; ++i) {
     int h = steps ? h1 + (h2 - h1) * i / steps : h1, v = steps ? v1 + (v2 - v1) * i / steps : v1;
-    FillRect(PixelRect{v, h, v + w, h + w}, colour);
+    paint(PixelRect{v, h, v + w, h + w});
   }
+}
+
+}  // namespace
+
+void RasterCanvas::Line(int h1, int v1, int h2, int v2, int w, uint32_t colour) {
+  SweepPen(h1, v1, h2, v2, w, [&](const PixelRect& square) { FillRect(square, colour); });
+}
+
+void RasterCanvas::LinePattern(int h1, int v1, int h2, int v2, int w, const uint8_t (&pattern)[8], uint32_t colour) {
+  SweepPen(h1, v1, h2, v2, w, [&](const PixelRect& square) { FillPattern(square, pattern, colour); });
 }
 
 void RasterCanvas::Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) {

@@ -36,6 +36,7 @@ class RasterCanvas : public DrawCanvas {
   void FillRoundRect(const PixelRect& r, int diameter, uint32_t colour) override;
   void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) override;
   void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
+  void LinePattern(int h1, int v1, int h2, int v2, int width, const uint8_t (&pattern)[8], uint32_t colour) override;
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
   bool TurnsText() override { return true; }
   // Played through the toolbox's picture interpreter and its pixel sink

@@ -45,13 +45,24 @@ void PushButton(DrawCanvas& c, const StatusRect& r, const std::string& text, con
   TextIn(c, r, text, look, offset, pressed);
 }
 
-// The small down arrow of pop-ups, kPopupArrowWidth wide, right-aligned
-// `offset` pixels inside r.
+// The small down arrow of pop-ups, kPopupArrowWidth wide (the format
+// palette's narrower), right-aligned `offset` pixels inside r: image
+// `image` of the arrow strip, whose arrows lie against their cell's right
+// edge, moved by (2, 2) while the button is pressed; without the strip a
+// drawn arrow in `colour`.
 constexpr int kPopupArrowWidth = 7;
-void PopupArrow(DrawCanvas& c, const StatusRect& r, int offset, uint32_t colour) {
+void PopupArrow(DrawCanvas& c, const StatusView& v, const StatusRect& r, int offset, int image, bool pressed,
+                const StatusColours& k) {
+  if (v.arrows != nullptr && image < v.arrows->Count()) {
+    const int shift = pressed ? 1 : 0;  // and one more by the pressed state
+    const StatusRect cell{r.top + shift, r.right - offset - v.arrows->itemWidth + shift, r.bottom + shift,
+                          r.right - offset + shift};
+    DrawStripImage(c, *v.arrows, image, cell, pressed ? ImageState::kPressed : ImageState::kNormal, k);
+    return;
+  }
   int right = r.right - offset, middle = r.top + r.Height() / 2;
   for (int row = 0; row < 4; ++row)
-    c.FillRect(PixelRect{middle - 2 + row, right - kPopupArrowWidth + row, middle - 1 + row, right - row}, colour);
+    c.FillRect(PixelRect{middle - 2 + row, right - kPopupArrowWidth + row, middle - 1 + row, right - row}, k.text);
 }
 
 void Separator(DrawCanvas& c, const StatusGeometry& g, int y, int narrower, const StatusColours& k) {
@@ -173,7 +184,11 @@ void DrawRecordBook(DrawCanvas& c, const StatusGeometry& g, const StatusView& v,
   StatusRect u{upper.top, std::min(upper.left, lower.left), lower.bottom, std::max(upper.right, lower.right)};
   int ringTop = u.top + (u.Height() - 11) / 2;
   int xs[3] = {u.left + ScaleHalfUp(5, g.scale), u.left + (u.Width() - 2) / 2 - 2, u.right - 5 - ScaleHalfUp(5, g.scale) - 2};
-  for (int x : xs) c.FrameRoundRect(PixelRect{ringTop, x, ringTop + 11, x + 5}, 1, 4, 0x000000);
+  for (int x : xs) {
+    const StatusRect box{ringTop, x, ringTop + 11, x + 5};
+    if (v.rings != nullptr && v.rings->Count() > 0) DrawStripImage(c, *v.rings, 0, box, ImageState::kNormal, k);
+    else c.FrameRoundRect(Pixels(box), 1, 4, 0x000000);
+  }
   // The number.
   const StatusRect& box = g.rects[kNumberBoxRect];
   TextLook look = font;
@@ -219,7 +234,7 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   PushButton(c, popup, std::string(), font, k, false, false);
   const TextLook nameLook{font.font, font.size, 0, k.text};
   TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width(), "\xC9"), nameLook, -1, false);
-  PopupArrow(c, popup, 3, k.text);
+  PopupArrow(c, v, popup, 3, kPopupArrowImage, false, k);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);
   const bool paused = v.scriptPaused && v.mode != 2;
@@ -249,7 +264,7 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
            TextLook{font.font, font.size, 0, k.text}, 0, false);
     TextIn(c, g.rects[kSymbolsLabelRect], v.symbolsLabel, TextLook{font.font, font.size, 0, k.text}, 0, false);
     PushButton(c, g.rects[kSymbolsPopupRect], std::string(), font, k, false, false);
-    PopupArrow(c, g.rects[kSymbolsPopupRect], g.rects[kSymbolsPopupRect].Width() / 2 - 4, k.text);
+    PopupArrow(c, v, g.rects[kSymbolsPopupRect], g.rects[kSymbolsPopupRect].Width() / 2 - 4, kPopupArrowImage, false, k);
   }
 }
 
@@ -301,7 +316,7 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   modeText.right -= 12;
   PushButton(c, mode, std::string(), font, k, false, false);
   TextIn(c, modeText, v.modeName, TextLook{font.font, font.size, 0, k.text}, 4, false);
-  PopupArrow(c, mode, 4, k.text);
+  PopupArrow(c, v, mode, 4, kPopupArrowImage, false, k);
 }
 
 }  // namespace tabulo::browse
@@ -400,29 +415,44 @@ void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView
     const StatusRect& b = g.rects[button];
     PushButton(c, b, std::string(), font, k, p.pressedPalette == button, false);
     const PixelRect face{b.top + 3, b.left + 3, b.bottom - 3, b.right - 12};
+    // Each shows its strip image in what the arrow leaves (the samples show the formats).
+    const StatusRect left{b.top, b.left, b.bottom, b.right - 9};
+    const ImageState state = p.pressedPalette == button ? ImageState::kPressed : ImageState::kNormal;
     if (button == 2 || button == 5) {
-      c.FillRect(face, button == 2 ? p.fillColour : p.penColour);
-      c.FrameRect(face, 1, k.text);
+      ButtonFace(c, v, kColourImage, left, state, k, [&] {
+        c.FillRect(face, button == 2 ? p.fillColour : p.penColour);
+        c.FrameRect(face, 1, k.text);
+      });
     } else if (button == 3 || button == 6) {
-      PaintPattern(c, face, button == 3 ? p.fillPattern : p.penPattern, k.text);
-      c.FrameRect(face, 1, k.text);
+      ButtonFace(c, v, kPatternImage, left, state, k, [&] {
+        PaintPattern(c, face, button == 3 ? p.fillPattern : p.penPattern, k.text);
+        c.FrameRect(face, 1, k.text);
+      });
     } else if (button == 4) {
-      c.FillRect(face, k.highlight);
-      c.FillRect(PixelRect{face.bottom - 2, face.left + 2, face.bottom, face.right}, k.shadow);
-      c.FillRect(PixelRect{face.top + 2, face.right - 2, face.bottom, face.right}, k.shadow);
+      ButtonFace(c, v, kEffectsImage, left, state, k, [&] {
+        c.FillRect(face, k.highlight);
+        c.FillRect(PixelRect{face.bottom - 2, face.left + 2, face.bottom, face.right}, k.shadow);
+        c.FillRect(PixelRect{face.top + 2, face.right - 2, face.bottom, face.right}, k.shadow);
+      });
     } else {
-      for (int line = 0; line < 3; ++line)
-        c.FillRect(PixelRect{face.top + 1 + line * 4, face.left, face.top + 2 + line * 4 + line, face.right}, k.text);
+      ButtonFace(c, v, kLineWidthsImage, left, state, k, [&] {
+        for (int line = 0; line < 3; ++line)
+          c.FillRect(PixelRect{face.top + 1 + line * 4, face.left, face.top + 2 + line * 4 + line, face.right}, k.text);
+      });
     }
-    PopupArrow(c, b, 3, k.text);
+    PopupArrow(c, v, b, 3, kPaletteArrowImage, p.pressedPalette == button, k);
   }
   // The pen and fill icons.
   const PixelRect penIcon = Pixels(g.rects[kPenIconRect]), fillIcon = Pixels(g.rects[kFillIconRect]);
   c.FillRect(penIcon, k.face);
-  c.Line(penIcon.left + 3, penIcon.bottom - 4, penIcon.right - 4, penIcon.top + 3, 2, k.text);
+  ButtonFace(c, v, kPenImage, g.rects[kPenIconRect], ImageState::kNormal, k, [&] {
+    c.Line(penIcon.left + 3, penIcon.bottom - 4, penIcon.right - 4, penIcon.top + 3, 2, k.text);
+  });
   c.FillRect(fillIcon, k.face);
-  c.FrameRect(PixelRect{fillIcon.top + 3, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, 1, k.text);
-  c.FillRect(PixelRect{fillIcon.top + 6, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, k.text);
+  ButtonFace(c, v, kFillImage, g.rects[kFillIconRect], ImageState::kNormal, k, [&] {
+    c.FrameRect(PixelRect{fillIcon.top + 3, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, 1, k.text);
+    c.FillRect(PixelRect{fillIcon.top + 6, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, k.text);
+  });
   // The fill sample: blank when mixed, the none mark, or the pattern in the fill colour.
   const StatusRect& fillSample = g.rects[kFillSampleRect];
   Edge(c, fillSample, true, k);

@@ -30,6 +30,10 @@ struct ImageStrip {
 enum class ImageState { kNormal, kPressed, kDisabled };
 // The images of the status area's buttons in the strip.
 constexpr int kToolImage = 0, kZoomOutImage = 13, kZoomInImage = 14, kStatusToggleImage = 15, kPartLabelImage = 16;
+constexpr int kColourImage = 8, kPatternImage = 9, kLineWidthsImage = 10, kFillImage = 11, kPenImage = 12,
+              kEffectsImage = 19;
+// The arrows of the pop-up buttons in theirs: the format palette's, the others'.
+constexpr int kPaletteArrowImage = 0, kPopupArrowImage = 1;
 
 // The pen and fill samples among the strip's rectangles in layout mode.
 constexpr int kPenSampleRect = 10, kFillSampleRect = 11;
@@ -65,6 +69,8 @@ struct LayoutPaletteView {
 // What the strip and the bar show of one window.
 struct StatusView {
   const ImageStrip* buttons = nullptr;  // the buttons' images; none: glyphs
+  const ImageStrip* arrows = nullptr;   // the pop-ups' arrows; none: glyphs
+  const ImageStrip* rings = nullptr;    // the book's rings (image 0); none: drawn
   uint8_t mode = 0;  // 0 browse, 1 find, 2 layout, 3 preview
   bool listView = false;
   std::string layoutName;

@@ -26,6 +26,7 @@ class TurnedCanvas : public DrawCanvas {
     target_.FrameRoundRect(Map(r), width, diameter, colour);
   }
   void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
+  void LinePattern(int h1, int v1, int h2, int v2, int width, const uint8_t (&pattern)[8], uint32_t colour) override;
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
   int TextWidth(const std::string& text, const TextLook& look) override { return target_.TextWidth(text, look); }
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override {

@@ -3,13 +3,17 @@
 # under Wine on the display: a layout (pattern_fills_oracle.py, stored by
 # `tqdb build`) of a rectangle in the grey standard pattern, a rounded
 # rectangle in the dark grey one, an oval in the light grey one and a field
-# in pattern 11 (the pattern palette's diagonal lines), and a rectangle whose
-# 4-point pen is in the grey pattern. On a screenshot (its pen's top and
-# left strips checked as the others' insides)
-# (ImageMagick) the inside of each is its pattern exactly, its set bits in
-# the fill's colour and its clear bits white, as Python makes the patterns
-# (the palette's read with pefile from the resource library), and all of them
-# repeat from one origin.
+# in pattern 11 (the pattern palette's diagonal lines), a rectangle whose
+# 4-point pen is in the grey pattern, a falling line whose 6-point pen is in
+# the grey pattern and a rising one in pattern 11, and an embossed
+# rectangle filled in the grey pattern. On a screenshot (ImageMagick) the
+# inside of each fill, the pen's top and left strips, the middle of each
+# line's band and the embossed rectangle's top and bottom bevel strips
+# (inside its pen) are their pattern exactly, its set bits in the fill's or
+# pen's colour (the bevels' the fill lightened and darkened by 0x4444 a
+# 16-bit channel) and its clear bits white, as Python makes the patterns
+# (the palette's read with pefile from the resource library), and all of
+# them repeat from one origin.
 # usage: pattern_fills_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

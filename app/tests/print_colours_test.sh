@@ -6,10 +6,15 @@
 # printsetup line) say how. Each job is rendered by gs without smoothing and
 # its pixels read (ImageMagick) by Python:
 #  1. plain options: the page's colours other than black and white are the
-#     three of the layout;
-#  2. the standard-colour option: the fill keeps its colour, each text
-#     colour becomes the standard colour Python takes from the top bits of
-#     its red, green and blue (yellow and cyan here), and nothing else shows;
+#     three of the layout, a horizontal line's (8 points high, its pen in
+#     the grey pattern) and an embossed rectangle's fill (grey pattern) with
+#     its bevels' shades (lightened and darkened by 0x4444 a 16-bit
+#     channel); within the line's box about half the pixels are its colour
+#     and the others white (the pattern, not a solid pen);
+#  2. the standard-colour option: the fills and pens keep their colours,
+#     each text colour becomes the standard colour Python takes from the
+#     top bits of its red, green and blue (yellow and cyan here), and
+#     nothing else shows;
 #  3. settings asking the printer for black only: every pixel is black or
 #     white, the dark fill and text (Python's lightness, blue / 8 + green / 2
 #     + red / 16 + red / 4 on 16-bit channels under 0x7700) black where
@@ -41,7 +46,9 @@ print_file() {
     printf 'layout Colours\npart body 300\n'
     printf 'rect 20 20 120 220 fill 3366CC\n'
     printf 'field Name 140 20 190 300 colour E08020 size 36 bold\n'
-    printf 'text 200 20 250 300 colour 2080E0 size 36 bold | Printed\n'; } >"$work/$name.txt"
+    printf 'text 200 20 250 300 colour 2080E0 size 36 bold | Printed\n'
+    printf 'falling 262 20 270 220 pen 8 993366 penpattern 7\n'
+    printf 'rect 20 240 120 400 pen 4 000000 fill 66CC99 pattern 7 effect 1\n'; } >"$work/$name.txt"
   tqdb build "$(winpath "$work/$name.TQ5")" "$(winpath "$work/$name.txt")" >/dev/null || fail "tqdb build of $name failed"
   start_program "$(winpath "$work/$name.TQ5")"
   last_log_line '^browse drawn record 1 ' >/dev/null || fail "$name: browse mode did not show record 1"
@@ -65,6 +72,7 @@ import sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
 from screen_pixels import picture
+from shape_effects_oracle import darken, lighten
 
 def page(name):
     return picture(f"{work}/{name}.png")
@@ -80,6 +88,8 @@ def dark(c):
     return b // 8 + g // 2 + r // 16 + r // 4 < 0x7700
 
 FILL, FIELD, TEXT = rgb("3366CC"), rgb("E08020"), rgb("2080E0")
+LINE, EMBOSSED = rgb("993366"), rgb("66CC99")
+SHAPES = {LINE, EMBOSSED, rgb(lighten("66CC99")), rgb(darken("66CC99"))}
 BW = {(0, 0, 0), (255, 255, 255)}
 
 def colours(pixels):
@@ -101,9 +111,15 @@ def same_set(name, found, want):
             sys.exit(f"{name}: the page shows no {w}; it shows {sorted(found)}")
 
 w, h, plain = page("plain")
-same_set("plain", colours(plain), {FILL, FIELD, TEXT})
+same_set("plain", colours(plain), {FILL, FIELD, TEXT} | SHAPES)
+line = [(i % w, i // w) for i, p in enumerate(plain) if near(p, LINE)]
+xs, ys = [x for x, _ in line], [y for _, y in line]
+box = [plain[y * w + x] for y in range(min(ys), max(ys) + 1) for x in range(min(xs), max(xs) + 1)]
+share = sum(1 for p in box if near(p, LINE)) / len(box)
+if not 0.3 < share < 0.7 or any(not near(p, LINE) and p != (255, 255, 255) for p in box):
+    sys.exit(f"plain: the line's box holds {share:.2f} of its colour, not its pattern's half on white")
 _, _, std = page("standard")
-same_set("standard", colours(std), {FILL, standard(FIELD), standard(TEXT)})
+same_set("standard", colours(std), {FILL, standard(FIELD), standard(TEXT)} | SHAPES)
 _, _, black = page("black")
 other = colours(black)
 if other:
@@ -117,7 +133,7 @@ for colour in (FILL, FIELD, TEXT):
     if not dark(colour) and blacks:
         sys.exit(f"black: {blacks} of the {len(drawn)} pixels of light {colour} are black")
 print(f"{w} x {h} pixels: plain {sorted(colours(plain))}, standard {sorted(colours(std))}, "
-      f"black only black and white", file=sys.stderr)
+      f"black only black and white, the line's box {share:.2f} its colour", file=sys.stderr)
 PY
 printer_down || fail "the test printer could not be removed"
 exit 0

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -825,6 +826,20 @@ class PaletteCanvas : public RasterCanvas {
   }
 };
 
+// A layout of the one shape under `name`, drawn on the palette canvas.
+void DrawShapeAlone(int16_t slot, const std::string& name, const LayoutObjectRecord& shape, RasterCanvas& canvas) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot, name, key));
+  {
+    StoredLayoutWriter builder(slot, key);
+    builder.AddObject(shape, nullptr, "");
+    ASSERT_NO_FATAL_FAILURE(FinishWithBody(builder, 120));
+  }
+  DrawPass pass;
+  PictureObjectValues values(ContainerDrawKind::kNothing);
+  drawing_test::DrawStoredLayout(slot, key, canvas, values, pass);
+}
+
 // A picture object's picture is drawn over its fill pattern in its fill
 // colour, which fills the object's rectangle repeated from the window's
 // origin; a white colour, pattern 1 or a value drawn as a placeholder fills
@@ -899,25 +914,79 @@ TEST_F(LayoutDrawingTest, ShapesFillTheirPattern) {
   const LayoutRect bounds{20, 36, 100, 156};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " pattern " << int(c.pattern));
-    uint8_t key[6];
-    ASSERT_TRUE(CreateLayoutStorage(slot_, "Shape" + std::to_string(&c - cases), key));
-    {
-      StoredLayoutWriter builder(slot_, key);
-      LayoutObjectRecord shape = Object(c.type, bounds);
-      shape.tail.graphic.pen = Format(1, 0, 0);
-      shape.tail.graphic.fill = Format(c.pattern, 0, kBlue);
-      builder.AddObject(shape, nullptr, "");
-      ASSERT_NO_FATAL_FAILURE(FinishWithBody(builder, 120));
-    }
+    LayoutObjectRecord shape = Object(c.type, bounds);
+    shape.tail.graphic.pen = Format(1, 0, 0);
+    shape.tail.graphic.fill = Format(c.pattern, 0, kBlue);
     PaletteCanvas canvas;
-    DrawPass pass;
-    PictureObjectValues values(ContainerDrawKind::kNothing);
-    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    ASSERT_NO_FATAL_FAILURE(DrawShapeAlone(slot_, "Shape" + std::to_string(&c - cases), shape, canvas));
     int wrong = 0;
     for (int v = bounds.top + 24; v < bounds.bottom - 24; ++v)
       for (int h = bounds.left + 40; h < bounds.right - 40; ++h)
         if (canvas.Pixel(h, v) != ((c.rows[v & 7] >> (7 - (h & 7))) & 1 ? kBlue : kWhiteColour)) ++wrong;
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Lines sweep their pen's pattern, and bevels take their fill's: a falling
+// line and a rising one 6 points wide across a 60-point square, their
+// pattern from the surface's origin wherever the pen passes (|dh - dv| < 6
+// from the line's start, in the pen's colour on white) and nothing beside
+// it; an embossed rectangle framed by a 4-point pen shows inside the pen
+// its upper-left bevel lightened and its lower-right darkened, each in the
+// fill's pattern, an engraved one the other way round at its edge.
+TEST_F(LayoutDrawingTest, LinesAndBevelsDrawTheirPattern) {
+  constexpr uint32_t kBlue = 0xCC6633, kWhiteColour = 0xFFFFFF;
+  // 0x33, 0x66, 0xCC as 16-bit channels 0x3333, 0x6666, 0xCCCC; 0x4444 added
+  // (held at 0xFFFF) gives 0x7777, 0xAAAA, 0xFFFF, taken away 0, 0x2222, 0x8888.
+  constexpr uint32_t kLight = 0xFFAA77, kDark = 0x882200;
+  const uint8_t grey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+                diagonal[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  auto bit = [](const uint8_t* rows, int h, int v) { return (rows[v & 7] >> (7 - (h & 7))) & 1; };
+  struct Line {
+    uint8_t type, pattern;
+    const uint8_t* rows;
+  } const lines[] = {{kFallingLine, 7, grey}, {kRisingLine, 10, diagonal}, {kFallingLine, 10, diagonal}};
+  const LayoutRect square{20, 36, 80, 96};
+  for (const Line& c : lines) {
+    SCOPED_TRACE(testing::Message() << "line " << int(c.type) << " pattern " << int(c.pattern));
+    LayoutObjectRecord line = Object(c.type, square);
+    line.tail.graphic.pen = Format(c.pattern, 6, kBlue);
+    PaletteCanvas canvas;
+    ASSERT_NO_FATAL_FAILURE(DrawShapeAlone(slot_, "Line" + std::to_string(&c - lines), line, canvas));
+    int wrong = 0, onPen = 0;
+    for (int v = square.top; v < square.bottom; ++v)
+      for (int h = square.left; h < square.right; ++h) {
+        // Falling lines start at the top-left, rising ones at the bottom-left.
+        const int dh = h - square.left, dv = c.type == kFallingLine ? v - square.top : square.bottom - 1 - v;
+        const bool swept = std::abs(dh - dv) < 6;
+        const uint32_t expected = swept && bit(c.rows, h, v) ? kBlue : kWhiteColour;
+        if (canvas.Pixel(h, v) != expected) ++wrong;
+        if (expected == kBlue) ++onPen;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(onPen, 60);  // the case is not all white: at least one diagonal of the pattern
+  }
+  const LayoutRect box{20, 36, 100, 156};
+  for (const uint8_t effect : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "effect " << int(effect));
+    LayoutObjectRecord rect = Object(kRectangle, box);
+    rect.tail.graphic.pen = Format(2, 4, 0);
+    rect.tail.graphic.fill = Format(7, effect, kBlue);
+    PaletteCanvas canvas;
+    ASSERT_NO_FATAL_FAILURE(DrawShapeAlone(slot_, "Bevel" + std::to_string(effect), rect, canvas));
+    // Embossed: the pen at the edge and the bevel's 4 pixels inside it;
+    // engraved: the bevel at the edge.
+    const int at = effect == 1 ? 4 : 0;
+    const uint32_t upper = effect == 1 ? kLight : kDark, lower = effect == 1 ? kDark : kLight;
+    int wrong = 0;
+    for (int row = 0; row < 4; ++row)
+      for (int h = box.left + 8; h < box.left + 60; ++h) {
+        const int top = box.top + at + row, bottom = box.bottom - 1 - at - row, h2 = h + 52;
+        if (canvas.Pixel(h, top) != (bit(grey, h, top) ? upper : kWhiteColour)) ++wrong;
+        if (canvas.Pixel(h2, bottom) != (bit(grey, h2, bottom) ? lower : kWhiteColour)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    if (effect == 1) EXPECT_EQ(canvas.Pixel(box.left + 30, box.top + 1), 0u);  // the pen
   }
 }
 

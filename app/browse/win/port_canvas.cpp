@@ -216,6 +216,15 @@ void PortCanvas::Line(int h1, int v1, int h2, int v2, int width, uint32_t colour
   XQD::PenSize(1, 1);
 }
 
+// The pen sweeps its pattern along the line as the port's LineTo paints.
+void PortCanvas::LinePattern(int h1, int v1, int h2, int v2, int width, const uint8_t (&pattern)[8],
+                             uint32_t colour) {
+  BeginPatternPen(width, pattern, colour);
+  XQD::MoveTo(int16_t(h1), int16_t(v1));
+  XQD::LineTo(int16_t(h2), int16_t(v2));
+  EndPatternPen();
+}
+
 void PortCanvas::Look(const TextLook& look) {
   XQD::TextFont(look.font);
   XQD::TextSize(int16_t(look.size));

@@ -55,16 +55,19 @@ struct StatusFont {
   bool measured = false;
   StatusGeometry geometry;
   ImageStrip buttons;  // strip 1350; no pixels when it cannot be loaded
+  ImageStrip arrows;   // strip 1380, the same
+  ImageStrip rings;    // strip 1304, the same
 };
 
-constexpr int16_t kButtonStrip = 1350;
-constexpr int kButtonImageSize = 17;
+constexpr int16_t kButtonStrip = 1350, kArrowStrip = 1380, kRingStrip = 1304;
+constexpr int kButtonImageSize = 17, kRingWidth = 5, kRingHeight = 11;
 
-// The buttons' image strip as pixels (rows from the top, 0x00BBGGRR), its
-// key colour that of its top left pixel; empty when it cannot be read.
-ImageStrip LoadButtonStrip() {
+// An image strip of items `itemWidth` wide and `height` high as pixels
+// (rows from the top, 0x00BBGGRR), its key colour that of its top left
+// pixel; empty when it cannot be read.
+ImageStrip LoadImageStrip(int16_t id, int itemWidth = kButtonImageSize, int height = kButtonImageSize) {
   ImageStrip strip;
-  HBITMAP bitmap = app::LoadBitmapResource(kButtonStrip);
+  HBITMAP bitmap = app::LoadBitmapResource(id);
   if (bitmap == nullptr) return strip;
   BITMAP size{};
   ::GetObjectA(bitmap, sizeof size, &size);
@@ -80,11 +83,11 @@ ImageStrip LoadButtonStrip() {
   const int rows = bgra.empty() ? 0 : ::GetDIBits(screen, bitmap, 0, UINT(size.bmHeight), bgra.data(), &info, DIB_RGB_COLORS);
   ::ReleaseDC(nullptr, screen);
   ::DeleteObject(bitmap);
-  if (rows != size.bmHeight || size.bmHeight != kButtonImageSize) return strip;
+  if (rows != size.bmHeight || size.bmHeight != height) return strip;
   strip.pixels.width = size.bmWidth;
   strip.pixels.height = size.bmHeight;
   for (uint32_t p : bgra) strip.pixels.pixels.push_back((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
-  strip.itemWidth = kButtonImageSize;
+  strip.itemWidth = itemWidth;
   strip.key = strip.pixels.pixels.front();
   return strip;
 }
@@ -99,8 +102,12 @@ void Measure() {
   StatusFont& f = Font();
   if (f.measured) return;
   f.measured = true;
-  f.buttons = LoadButtonStrip();
+  f.buttons = LoadImageStrip(kButtonStrip);
   app::LogEvent("status button images %d of %d pixels", f.buttons.Count(), f.buttons.pixels.height);
+  f.arrows = LoadImageStrip(kArrowStrip);
+  app::LogEvent("status arrow images %d of %d pixels", f.arrows.Count(), f.arrows.pixels.height);
+  f.rings = LoadImageStrip(kRingStrip, kRingWidth, kRingHeight);
+  app::LogEvent("status ring images %d of %d pixels", f.rings.Count(), f.rings.pixels.height);
   std::string name = ListItem(kStatusFontList, 3);
   unsigned char fontName[256] = {uint8_t(name.size() > 255 ? 255 : name.size())};
   std::memcpy(fontName + 1, name.data(), fontName[0]);
@@ -183,6 +190,8 @@ bool LayoutBookNumbers(shell::DocRecord* doc, int32_t* current, int32_t* count) 
 StatusView ViewOf(shell::DocRecord* doc) {
   StatusView v;
   if (!Font().buttons.pixels.pixels.empty()) v.buttons = &Font().buttons;
+  if (!Font().arrows.pixels.pixels.empty()) v.arrows = &Font().arrows;
+  if (!Font().rings.pixels.pixels.empty()) v.rings = &Font().rings;
   v.mode = doc->mode;
   v.listView = BrowseListView(doc);
   if (const layout::LayoutNameList* list = BrowseLayoutList(doc, DefaultLayoutName())) {

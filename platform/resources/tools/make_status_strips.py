@@ -7,6 +7,17 @@ left pixel; what shows through). By number: 0 to 7 the layout tools
 out, 14 zoom in, 15 the status area, 16 the part labels, 17 no pattern,
 18 a blank, 19 the effects.
 
+Also the arrow strip, bitmap 1380: seven 17 x 17 arrows drawn the same way,
+each against the right edge of its cell and centred from top to bottom (a
+pop-up button places it a few pixels from its right). By number: 0 the
+format palette's pop-up buttons' small down arrow (5 wide), 1 the other
+pop-ups' down arrow (7 wide), 2 up, 3 left, 4 right, 5 a small up arrow,
+6 a small right arrow.
+
+And the record book's rings, bitmap 1304: five 5 x 11 cells, 0 the ring
+binding the book's two pages (a rounded frame with a grey shine inside);
+1 to 4 are left blank for the strip's later images.
+
 usage: make_status_strips.py <output folder>
 """
 import os
@@ -108,18 +119,63 @@ def image(number):
     return cells
 
 
-def strip():
-    rows = [[MASK] * (SIZE * COUNT) for _ in range(SIZE)]
-    for number in range(COUNT):
-        for x, y in image(number):
-            rows[y][number * SIZE + x] = INK
+ARROWS = 7
+
+
+def arrow(number):
+    """The set cells of arrow `number`: a triangle of rows (or columns)
+    narrowing by two, its widest side `width` cells, against the cell's
+    right edge."""
+    width = 5 if number in (0, 5, 6) else 7
+    direction = {0: "down", 1: "down", 2: "up", 3: "left", 4: "right", 5: "up", 6: "right"}[number]
+    steps = (width + 1) // 2
+    cells = set()
+    for i in range(steps):
+        # Row (or column) i from the widest side holds width - 2i cells.
+        across = range(i, width - i)
+        if direction in ("down", "up"):
+            y = SIZE // 2 - steps // 2 + (i if direction == "down" else steps - 1 - i)
+            cells.update((SIZE - width + x, y) for x in across)
+        else:
+            x = SIZE - steps + (i if direction == "right" else steps - 1 - i)
+            cells.update((x, SIZE // 2 - width // 2 + y) for y in across)
+    return cells
+
+
+RINGS, RING_WIDTH, RING_HEIGHT = 5, 5, 11
+
+
+SHINE = (0x80, 0x80, 0x80)
+
+
+def ring(number):
+    """The ring: a 5 x 11 frame without its four corner cells, the wire's
+    shine a grey line inside its left side; as {cell: colour}."""
+    if number != 0:
+        return {}
+    cells = {(x, y): INK for x in (0, RING_WIDTH - 1) for y in range(1, RING_HEIGHT - 1)}
+    cells.update({(x, y): INK for x in range(1, RING_WIDTH - 1) for y in (0, RING_HEIGHT - 1)})
+    cells.update({(1, y): SHINE for y in range(2, RING_HEIGHT - 2)})
+    return cells
+
+
+def strip(count, cells_of, width=SIZE, height=SIZE):
+    """The images side by side; cells_of gives an image's ink cells, or a
+    mapping of its cells to their colours."""
+    rows = [[MASK] * (width * count) for _ in range(height)]
+    for number in range(count):
+        cells = cells_of(number)
+        for x, y in cells:
+            rows[y][number * width + x] = cells[(x, y)] if isinstance(cells, dict) else INK
     return rows
 
 
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    write_bmp(os.path.join(out, "status1350.bmp"), strip())
+    write_bmp(os.path.join(out, "status1350.bmp"), strip(COUNT, image))
+    write_bmp(os.path.join(out, "status1380.bmp"), strip(ARROWS, arrow))
+    write_bmp(os.path.join(out, "status1304.bmp"), strip(RINGS, ring, RING_WIDTH, RING_HEIGHT))
 
 
 if __name__ == "__main__":
