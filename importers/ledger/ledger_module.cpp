@@ -115,7 +115,7 @@ void LedgerModule::Open(TransCallRecord* record) {
   book.reader = std::make_unique<WorkbookReader>(*book.stream, fromStorage, locale_);
   error = book.reader->Open();
   if (error != kWorkbookNoErr) return FailOpen(record, error);
-  book.sharedReplaced = book.replacedAtStart = book.reader->charactersReplaced();
+  book.replacedAtStart = book.reader->charactersReplaced();
   if (book.reader->isProtected()) return FailOpen(record, kWorkbookProtected);
   // A one-sheet BIFF3 or BIFF4 file's sheet goes by the file's name.
   for (const WorkbookSheet& sheet : book.reader->sheets())

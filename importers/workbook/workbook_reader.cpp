@@ -306,11 +306,13 @@ int16_t WorkbookReader::LoadSharedStrings() {
     if ((options & 8) && !text.Read16(&runs)) return kWorkbookNotReadable;
     if ((options & 4) && !text.Read32(&extension)) return kWorkbookNotReadable;
     std::string value;
-    if (!text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value, &charactersReplaced_) ||
+    uint32_t replaced = 0;
+    if (!text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value, &replaced) ||
         !text.ReadBytes(size_t(runs) * 4, nullptr) || !text.ReadBytes(extension, nullptr))
       return kWorkbookNotReadable;
     ReturnsForLineFeeds(&value);
     sharedOffsets_.emplace_back(uint32_t(sharedPool_.size()), uint32_t(value.size()));
+    sharedReplaced_.push_back(replaced);
     sharedPool_ += value;
   }
   return kWorkbookNoErr;
@@ -439,10 +441,13 @@ bool WorkbookReader::NextCell(CellPosition* position, WorkbookCell* cell) {
         cell->kind = CellKind::kText;
         cell->text = TextOf(record.data, 6, biff8);
         break;
-      case kLabelSst:
+      case kLabelSst: {
+        const uint32_t index = Get32(record.data, 6);
         cell->kind = CellKind::kText;
-        cell->text = SharedString(Get32(record.data, 6));
+        cell->text = SharedString(index);
+        if (index < sharedReplaced_.size()) charactersReplaced_ += sharedReplaced_[index];
         break;
+      }
       case kBoolErr:
         if (record.data[7] == 0) {
           cell->kind = CellKind::kBoolean;

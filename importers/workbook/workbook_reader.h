@@ -71,8 +71,8 @@ class WorkbookReader {
   int16_t country() const { return country_; }
   const std::vector<WorkbookSheet>& sheets() const { return sheets_; }
   size_t sharedStringCount() const { return sharedOffsets_.size(); }
-  // Characters of the texts read so far (shared strings once each, cell
-  // texts as their cells are read) that the stored set lacks, made "?".
+  // Characters of the cell texts read so far that the stored set lacks,
+  // made "?" (a shared string's each time a cell reads it).
   uint32_t charactersReplaced() const { return charactersReplaced_; }
 
   // The used range of sheet `index`; false when it cannot be located (no
@@ -126,6 +126,7 @@ class WorkbookReader {
   std::vector<FormatEntry> xfs_;
   std::string sharedPool_;
   std::vector<std::pair<uint32_t, uint32_t>> sharedOffsets_;  // offset and length in the pool
+  std::vector<uint32_t> sharedReplaced_;                      // each shared string's characters made "?"
   mutable uint32_t charactersReplaced_ = 0;
 };
 
