@@ -408,6 +408,7 @@ void WorkbookReader::NumberCell(double value, uint16_t xf, WorkbookCell* cell) c
 bool WorkbookReader::NextCell(CellPosition* position, WorkbookCell* cell) {
   Record record;
   const bool biff8 = kind_ == 8 && version_ >= kBiff8Version;
+  const uint32_t replacedBefore = charactersReplaced_;
   for (;; position->record = record.next, position->member = 0) {
     if (!ReadRecord(position->record, &record) || record.type == kEof || record.type == kBof) return false;
     *cell = WorkbookCell();
@@ -481,6 +482,7 @@ bool WorkbookReader::NextCell(CellPosition* position, WorkbookCell* cell) {
     }
     position->record = record.next;
     position->member = 0;
+    cell->replaced = charactersReplaced_ - replacedBefore;
     return true;
   }
 }

@@ -42,6 +42,7 @@ struct WorkbookCell {
   CellKind kind = CellKind::kBlank;
   FormatKind format = FormatKind::kNumber;  // of a number
   std::string text;     // Windows ANSI; a long shared or formula string whole (up to 65,535 bytes)
+  uint32_t replaced = 0;  // characters of `text` the stored set lacks, made "?"
 };
 
 // Where the next cell is read from: a record, and within a MULRK its member.
@@ -71,9 +72,6 @@ class WorkbookReader {
   int16_t country() const { return country_; }
   const std::vector<WorkbookSheet>& sheets() const { return sheets_; }
   size_t sharedStringCount() const { return sharedOffsets_.size(); }
-  // Characters of the cell texts read so far that the stored set lacks,
-  // made "?" (a shared string's each time a cell reads it).
-  uint32_t charactersReplaced() const { return charactersReplaced_; }
 
   // The used range of sheet `index`; false when it cannot be located (no
   // DIMENSIONS before a FILEPASS or the end, no used rows, a kind this
@@ -127,6 +125,7 @@ class WorkbookReader {
   std::string sharedPool_;
   std::vector<std::pair<uint32_t, uint32_t>> sharedOffsets_;  // offset and length in the pool
   std::vector<uint32_t> sharedReplaced_;                      // each shared string's characters made "?"
+  // Characters made "?" of the texts read so far; each cell takes its share.
   mutable uint32_t charactersReplaced_ = 0;
 };
 

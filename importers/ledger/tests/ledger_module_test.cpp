@@ -186,8 +186,8 @@ TEST_F(LedgerModuleTest, FirstRowAsDataIntoAnExistingFile) {
 }
 
 // Characters the stored set lacks become "?" and are counted with every
-// reply, as the cells holding them are read (a shared string no cell reads
-// counts nothing), from the start again after a rewind. "\u2260" and
+// reply, in the values given (a shared string no cell reads counts
+// nothing), from the start again after a rewind. "\u2260" and
 // "\u03A9" are held.
 TEST_F(LedgerModuleTest, CharactersTheStoredSetLacksAreCounted) {
   const auto wide = [](const std::vector<uint16_t>& units) {
