@@ -11,8 +11,8 @@
   a C application (defect_check) gets the warnings of the columns it binds
   with SQLFetch's SQL_SUCCESS_WITH_INFO and those of the columns it reads
   by SQLGetData with that SQLGetData's SQL_SUCCESS_WITH_INFO, one per
-  value, every other call SQL_SUCCESS; a column the statement does not
-  select never warns, bound or not;
+  value, every other call SQL_SUCCESS, also when the rows are sorted; a
+  column the statement does not select never warns, bound or not;
 - isql, which reads by SQLGetData, lists every row, an unreadable value
   as NULL (empty, with its mark of a warned value "..."), whether the
   statement selects such a field or not.
@@ -69,16 +69,21 @@ def defect_calls(program, query, bound):
     return out, rows
 
 
-def check_calls(program, fields, records, expected, selected, bound):
+def check_calls(program, fields, records, expected, selected, bound, descending=False):
     """Every row of the selected fields, the warning of each unreadable value
     with the call that reads its column: SQLFetch for a bound column (by
-    number in the statement), that column's SQLGetData for another."""
+    number in the statement), that column's SQLGetData for another; sorted
+    by Id from the last when descending."""
     query = "SELECT " + ", ".join(fields[n][0] for n in selected) + " FROM Defects"
+    if descending:
+        query += " ORDER BY Id DESC"
+        records, expected = records[::-1], expected[::-1]
     case = f"{query} binding {list(bound) or 'nothing'}"
     out, rows = defect_calls(program, query, bound)
     check(out[:1] == ["execute OK"] and len(rows) == len(records) + 1 and rows[-1]["fetch"][0] == "NODATA",
           f"{case}: executes and fetches every row, then no data ({out[:3]}, {len(rows)} fetches)")
-    for number, (record, values, row) in enumerate(zip(records, expected, rows), start=1):
+    for record, values, row in zip(records, expected, rows):
+        number = int(record[0])
         warned = {}  # call -> wanted texts
         for column, n in enumerate(selected, start=1):
             call = "fetch" if column in bound else column
@@ -139,9 +144,10 @@ def main():
         sent = [tuple(record) for record in records]
         check(texts == sent, "AllAsText gives every value as the text sent" +
               ("" if texts == sent else f"\n  got  {texts}\n  sent {sent}"))
-        for selected, bound in ((range(len(fields)), ()), (range(len(fields)), (2, 4)),
-                                ((0, 4), ()), ((0, 4), (1, 2))):
-            check_calls(program, fields, records, expected, list(selected), bound)
+        for selected, bound, descending in ((range(len(fields)), (), False), (range(len(fields)), (2, 4), False),
+                                            ((0, 4), (), False), ((0, 4), (1, 2), False),
+                                            ((1, 2, 0), (2,), True)):
+            check_calls(program, fields, records, expected, list(selected), bound, descending)
         for selected in (range(len(fields)), (0, 4)):
             check_isql(fields, records, expected, list(selected))
     finally:
