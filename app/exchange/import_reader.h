@@ -5,9 +5,13 @@
 // built-in text type (tab-separated, comma-separated, BASIC, merge, DIF).
 //
 // Values are text in the stored characters. A value longer than 64,000
-// bytes is cut there; the reader counts the values it cut, so that the
-// import can report them once after its pass.
+// bytes is cut there; the reader counts the values it cut, and a reader
+// whose bytes go through the character set's translation counts the
+// characters of its values the translation changed (a byte of a character
+// the stored set lacks arrives as the stored character it is paired with),
+// so that the import can report them once after its pass.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,9 +57,14 @@ struct ImportReaderSettings {
   std::string accentTable;
 };
 
+// Whether a reader's bytes are stored characters already (another database
+// file's, a filter module's) or go through the character set's translation.
+enum class SourceCharacters : uint8_t { kStored, kTranslated };
+
 class ImportReader {
  public:
-  explicit ImportReader(const ImportReaderSettings& settings) : settings_(settings) {}
+  explicit ImportReader(const ImportReaderSettings& settings,
+                        SourceCharacters characters = SourceCharacters::kStored);
   virtual ~ImportReader() = default;
   ImportReader(const ImportReader&) = delete;
   ImportReader& operator=(const ImportReader&) = delete;
@@ -90,11 +99,15 @@ class ImportReader {
 
   // The character between repetitions of one value in the source.
   uint8_t repetitionSeparator() const { return settings_.characters.repetitionSeparator; }
-  // Values cut at kImportValueLimit so far.
+  // Values cut at kImportValueLimit since the counts were cleared.
   uint32_t valuesCut() const { return valuesCut_; }
-  // Characters the source held that the stored set lacks, each made "?"
-  // (a filter module's count, where it gives one).
-  virtual uint32_t charactersReplaced() const { return 0; }
+  // Characters of the values since the counts were cleared that the stored
+  // set lacks, each made "?" or another character (a filter module's count,
+  // where it gives one).
+  virtual uint32_t charactersReplaced() const { return charactersReplaced_; }
+  // A pass counts only its own values, not those read for counting or for
+  // the mapping dialog's samples.
+  void ClearCounts() { valuesCut_ = charactersReplaced_ = 0; }
 
  protected:
   SourceCharacterInput& input() { return *input_; }
@@ -109,6 +122,8 @@ class ImportReader {
   }
   // Appends to a value, cutting it at the limit (the cut counted once).
   void Append(HostTransferRecord* value, uint8_t character);
+  // Characters a reader made "?" itself (not through the translation).
+  void CharactersReplaced(uint32_t count) { charactersReplaced_ += count; }
   // Marks the start of a value: a cut is counted once per value.
   void StartValue(HostTransferRecord* value) {
     value->value.clear();
@@ -121,6 +136,10 @@ class ImportReader {
   std::unique_ptr<SourceCharacterInput> input_;
   uint32_t valuesCut_ = 0;
   bool cutCounted_ = false;
+  uint32_t charactersReplaced_ = 0;
+  // The stored characters the translation makes of bytes whose character
+  // the stored set lacks (none for stored sources).
+  std::array<bool, 256> replacedCharacters_ = {};
 };
 
 // The reader of a built-in type; null for a type without one.

@@ -15,6 +15,7 @@ ImportOutcome ImportRun::Run(const std::vector<ImportOrderEntry>& order, ImportA
   options_ = options;
   if (action != kImportAdd && target_.FoundSet().empty()) action = kImportAdd;
   reader_.SkipToFirstRecord();
+  reader_.ClearCounts();
   if (!LoadImportMapping(order, action)) return outcome;
   outcome.ran = true;
   ReadNextValue();

@@ -64,7 +64,8 @@ struct ImportOutcome {
   // Values beyond their field's repetitions, joined to its last repetition
   // after the repetition separator.
   uint32_t valuesJoined = 0;
-  // Characters the stored set lacks, made "?" by the reader.
+  // Characters the stored set lacks, made "?" or the character the
+  // translation pairs their byte with.
   uint32_t charactersReplaced = 0;
   // Whether a value was changed or dropped on its way in.
   bool changed() const { return valuesCut > 0 || valuesJoined > 0 || charactersReplaced > 0; }

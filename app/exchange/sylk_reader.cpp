@@ -188,14 +188,16 @@ bool SylkReader::NextValue(HostTransferRecord* value) {
   std::string raw;
   if (!ReadCellHeader(&raw)) return false;
   StartValue(value);
-  for (char c : FormatValue(Unescape(raw))) Append(value, uint8_t(c));
+  uint32_t unknown = 0;
+  for (char c : FormatValue(Unescape(raw, &unknown))) Append(value, uint8_t(c));
+  CharactersReplaced(unknown);
   value->recordNumber = row_;
   value->fieldNumber = column_;
   value->repetition = 1;
   return true;
 }
 
-std::string SylkReader::Unescape(const std::string& raw) const {
+std::string SylkReader::Unescape(const std::string& raw, uint32_t* unknown) const {
   std::string text;
   for (size_t i = 0; i < raw.size(); ++i) {
     const uint8_t c = uint8_t(raw[i]);
@@ -207,10 +209,11 @@ std::string SylkReader::Unescape(const std::string& raw) const {
     if (next == 'N' && i + 1 < raw.size()) {
       uint8_t accent = 0, letter = uint8_t(raw[++i]);
       if (letter >= 0x40 && letter <= 0x4F && i + 1 < raw.size()) accent = letter, letter = uint8_t(raw[++i]);
-      char made = '?';
+      char made = 0;
       const std::string& table = settings().accentTable;
-      for (size_t entry = 0; entry + 2 < table.size(); entry += 3)
+      for (size_t entry = 0; entry + 2 < table.size() && made == 0; entry += 3)
         if (uint8_t(table[entry]) == accent && uint8_t(table[entry + 1]) == letter) made = table[entry + 2];
+      if (made == 0) made = '?', ++*unknown;
       text += made;
     } else if ((next >> 4) == 2 && i + 1 < raw.size()) {
       const uint8_t made = uint8_t((next & 0x0F) << 4 | (uint8_t(raw[++i]) & 0x0F));

@@ -18,7 +18,8 @@ namespace tabulo::exchange {
 
 class SylkReader : public ImportReader {
  public:
-  explicit SylkReader(const ImportReaderSettings& settings) : ImportReader(settings) {}
+  explicit SylkReader(const ImportReaderSettings& settings)
+      : ImportReader(settings, SourceCharacters::kTranslated) {}
 
   void SkipToFirstRecord() override;
   [[nodiscard]] bool Count(ImportCounts* counts) override;
@@ -31,8 +32,10 @@ class SylkReader : public ImportReader {
   bool ReadRecordLine(std::string* line);
   // The K text of the next cell, with its format, column and row set.
   bool ReadCellHeader(std::string* text);
-  // Escapes made characters: ESC N accent letter, ESC and two nibbles.
-  std::string Unescape(const std::string& raw) const;
+  // Escapes made characters: ESC N accent letter, ESC and two nibbles. An
+  // accent and letter the accent table has no character for become "?",
+  // counted in `*unknown`.
+  std::string Unescape(const std::string& raw, uint32_t* unknown) const;
   std::string FormatValue(const std::string& raw) const;
 
   std::vector<FormatKind> formats_;

@@ -15,7 +15,7 @@ namespace tabulo::exchange {
 class TextSourceReader : public ImportReader {
  public:
   TextSourceReader(FileTypeCode type, const ImportReaderSettings& settings)
-      : ImportReader(settings), type_(type) {}
+      : ImportReader(settings, SourceCharacters::kTranslated), type_(type) {}
 
   std::vector<std::string> ReadFieldNames() override;
   void SkipToFirstRecord() override;

@@ -367,7 +367,7 @@ std::string WksSourceReader::CellText() {
 bool WksSourceReader::NextValue(HostTransferRecord* value) {
   if (ended_) return false;
   StartValue(value);
-  value->value = CellText();
+  for (char c : CellText()) Append(value, uint8_t(c));
   value->fieldNumber = int32_t(cellColumn_) - firstColumn_ + 1;
   value->recordNumber = int32_t(cellRow_) - firstRow_ + 1;
   value->repetition = 1;

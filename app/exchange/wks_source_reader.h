@@ -27,7 +27,8 @@ std::string FormatWorksheetNumber(const std::string& text, uint8_t format, uint8
 
 class WksSourceReader : public ImportReader {
  public:
-  explicit WksSourceReader(const ImportReaderSettings& settings) : ImportReader(settings) {}
+  explicit WksSourceReader(const ImportReaderSettings& settings)
+      : ImportReader(settings, SourceCharacters::kTranslated) {}
 
   void SkipToFirstRecord() override;
   [[nodiscard]] bool Count(ImportCounts* counts) override;

@@ -115,7 +115,6 @@ void LedgerModule::Open(TransCallRecord* record) {
   book.reader = std::make_unique<WorkbookReader>(*book.stream, fromStorage, locale_);
   error = book.reader->Open();
   if (error != kWorkbookNoErr) return FailOpen(record, error);
-  book.sharedReplaced = book.replacedAtStart = book.reader->charactersReplaced();
   if (book.reader->isProtected()) return FailOpen(record, kWorkbookProtected);
   // A one-sheet BIFF3 or BIFF4 file's sheet goes by the file's name.
   for (const WorkbookSheet& sheet : book.reader->sheets())
@@ -277,8 +276,9 @@ void LedgerModule::NextValue(TransCallRecord* record) {
   HostTransferRecord* transfer = record->transfer;
   GridValue value;
   const bool more = book.rows != 0 && transfer && book.grid->Next(&value);
+  if (more) book.replaced += value.replaced;
   // The count so far goes with every reply: the host reads it after the last.
-  record->charactersReplaced = book.Replaced();
+  record->charactersReplaced = book.replaced;
   if (!more) {
     record->selector = kFilterNoValue;
     if (transfer && transfer->text) book.value[0] = 0, transfer->text = book.value;
@@ -312,7 +312,7 @@ void LedgerModule::Rewind(TransCallRecord* record) {
   OpenBook& book = *book_;
   const bool names = book.firstRow == kFirstRowHoldsNames;
   book.grid->RewindTo({book.extent.cellsStart, 0}, names ? 2 : 1);
-  book.replacedAtStart = book.reader->charactersReplaced();
+  book.replaced = 0;
   if (record->transfer) record->transfer->fieldNumber = 0, record->transfer->recordNumber = book.firstRow;
   record->selector = kFilterDone;
 }

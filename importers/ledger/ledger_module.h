@@ -57,10 +57,8 @@ class LedgerModule {
     int fieldCounter = 0;
     FieldDefinitionRecord definition = {};
     uint8_t value[256] = {};  // the current short value (length byte and text)
-    // Characters made "?": of the shared strings (read once, at the open),
-    // and the reader's count when the cells were last read from the start.
-    uint32_t sharedReplaced = 0, replacedAtStart = 0;
-    uint32_t Replaced() const { return sharedReplaced + (reader->charactersReplaced() - replacedAtStart); }
+    // Characters made "?" in the values given since the last rewind.
+    uint32_t replaced = 0;
   };
 
   void Open(TransCallRecord* record);

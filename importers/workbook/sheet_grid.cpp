@@ -16,6 +16,7 @@ bool SheetGrid::NextStoredCell(GridValue* value) {
   value->kind = cell.kind;
   value->format = cell.format;
   value->text = std::move(cell.text);
+  value->replaced = cell.replaced;
   return true;
 }
 

@@ -18,6 +18,7 @@ struct GridValue {
   CellKind kind = CellKind::kBlank;
   FormatKind format = FormatKind::kNumber;
   std::string text;
+  uint32_t replaced = 0;  // characters of `text` made "?"
 };
 
 class SheetGrid {

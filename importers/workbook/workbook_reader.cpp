@@ -306,11 +306,13 @@ int16_t WorkbookReader::LoadSharedStrings() {
     if ((options & 8) && !text.Read16(&runs)) return kWorkbookNotReadable;
     if ((options & 4) && !text.Read32(&extension)) return kWorkbookNotReadable;
     std::string value;
-    if (!text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value, &charactersReplaced_) ||
+    uint32_t replaced = 0;
+    if (!text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value, &replaced) ||
         !text.ReadBytes(size_t(runs) * 4, nullptr) || !text.ReadBytes(extension, nullptr))
       return kWorkbookNotReadable;
     ReturnsForLineFeeds(&value);
     sharedOffsets_.emplace_back(uint32_t(sharedPool_.size()), uint32_t(value.size()));
+    sharedReplaced_.push_back(replaced);
     sharedPool_ += value;
   }
   return kWorkbookNoErr;
@@ -406,6 +408,7 @@ void WorkbookReader::NumberCell(double value, uint16_t xf, WorkbookCell* cell) c
 bool WorkbookReader::NextCell(CellPosition* position, WorkbookCell* cell) {
   Record record;
   const bool biff8 = kind_ == 8 && version_ >= kBiff8Version;
+  const uint32_t replacedBefore = charactersReplaced_;
   for (;; position->record = record.next, position->member = 0) {
     if (!ReadRecord(position->record, &record) || record.type == kEof || record.type == kBof) return false;
     *cell = WorkbookCell();
@@ -439,10 +442,13 @@ bool WorkbookReader::NextCell(CellPosition* position, WorkbookCell* cell) {
         cell->kind = CellKind::kText;
         cell->text = TextOf(record.data, 6, biff8);
         break;
-      case kLabelSst:
+      case kLabelSst: {
+        const uint32_t index = Get32(record.data, 6);
         cell->kind = CellKind::kText;
-        cell->text = SharedString(Get32(record.data, 6));
+        cell->text = SharedString(index);
+        if (index < sharedReplaced_.size()) charactersReplaced_ += sharedReplaced_[index];
         break;
+      }
       case kBoolErr:
         if (record.data[7] == 0) {
           cell->kind = CellKind::kBoolean;
@@ -476,6 +482,7 @@ bool WorkbookReader::NextCell(CellPosition* position, WorkbookCell* cell) {
     }
     position->record = record.next;
     position->member = 0;
+    cell->replaced = charactersReplaced_ - replacedBefore;
     return true;
   }
 }

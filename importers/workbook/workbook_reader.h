@@ -42,6 +42,7 @@ struct WorkbookCell {
   CellKind kind = CellKind::kBlank;
   FormatKind format = FormatKind::kNumber;  // of a number
   std::string text;     // Windows ANSI; a long shared or formula string whole (up to 65,535 bytes)
+  uint32_t replaced = 0;  // characters of `text` the stored set lacks, made "?"
 };
 
 // Where the next cell is read from: a record, and within a MULRK its member.
@@ -71,9 +72,6 @@ class WorkbookReader {
   int16_t country() const { return country_; }
   const std::vector<WorkbookSheet>& sheets() const { return sheets_; }
   size_t sharedStringCount() const { return sharedOffsets_.size(); }
-  // Characters of the texts read so far (shared strings once each, cell
-  // texts as their cells are read) that the stored set lacks, made "?".
-  uint32_t charactersReplaced() const { return charactersReplaced_; }
 
   // The used range of sheet `index`; false when it cannot be located (no
   // DIMENSIONS before a FILEPASS or the end, no used rows, a kind this
@@ -126,6 +124,8 @@ class WorkbookReader {
   std::vector<FormatEntry> xfs_;
   std::string sharedPool_;
   std::vector<std::pair<uint32_t, uint32_t>> sharedOffsets_;  // offset and length in the pool
+  std::vector<uint32_t> sharedReplaced_;                      // each shared string's characters made "?"
+  // Characters made "?" of the texts read so far; each cell takes its share.
   mutable uint32_t charactersReplaced_ = 0;
 };
 

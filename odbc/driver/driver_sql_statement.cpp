@@ -373,6 +373,9 @@ QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOut
   }
   const FlatRowValue& value = root.row()[column - 1];
   SQLSMALLINT sqlType = root.columns[column - 1].sqlType;
+  // The warning comes with the reading of the column: at the fetch for a
+  // bound column, at SQLGetData for another, never for a column not read.
+  if (value.isNull && value.unreadable != nullptr) addNativeWarning(kState01000, 0, value.unreadable->c_str());
   // A NULL goes out as a null pointer, which the conversion reports as such.
   const void* data = value.isNull ? nullptr : value.bytes.data();
   auto length = static_cast<SQLLEN>(value.isNull ? 0 : value.bytes.size());

@@ -315,7 +315,7 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
         double number = 0;
         if (reps.empty() || reps[0].empty()) break;
         if (!qvpReadNumberText(reps[0], &number)) {
-          warnUnreadable(record, field, reps[0]);
+          value.unreadable = unreadableWarning(record, field, reps[0]);
           break;
         }
         value.isNull = false;
@@ -327,7 +327,7 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
         QvpDate date{};
         if (reps.empty() || reps[0].empty()) break;
         if (!qvpReadDateText(reps[0], &date)) {
-          warnUnreadable(record, field, reps[0]);
+          value.unreadable = unreadableWarning(record, field, reps[0]);
           break;
         }
         value = dayNumberValue(BaseDateToJulian(date.year, date.month, date.day));
@@ -337,7 +337,7 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
         QvpTime time{};
         if (reps.empty() || reps[0].empty()) break;
         if (!qvpReadTimeText(reps[0], &time)) {
-          warnUnreadable(record, field, reps[0]);
+          value.unreadable = unreadableWarning(record, field, reps[0]);
           break;
         }
         value = dayNumberValue((time.hour * 3600.0 + time.minute * 60.0 + time.second) / 86400.0);
@@ -380,11 +380,11 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
 
 // The row is the record's place in the answer of the find that brought it
 // (from 1), the column the field's name.
-void QvpTableSource::warnUnreadable(int32_t record, size_t field, const std::string& text) const {
-  std::string message = "Row " + std::to_string(request_.skip + record + 1) + " (record ID " +
-                        page_.recordId(record) + "), column " + columns_[field].name + ": the value \"" + text +
-                        "\" cannot be held and reads as NULL";
-  addNativeWarning(kState01000, 0, message.c_str());
+std::shared_ptr<const std::string> QvpTableSource::unreadableWarning(int32_t record, size_t field,
+                                                                     const std::string& text) const {
+  return std::make_shared<const std::string>("Row " + std::to_string(request_.skip + record + 1) + " (record ID " +
+                                             page_.recordId(record) + "), column " + columns_[field].name +
+                                             ": the value \"" + text + "\" cannot be held and reads as NULL");
 }
 
 bool QvpTableSource::recordKey(uint64_t* key) const {

@@ -74,9 +74,10 @@ class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
   [[nodiscard]] QeStatus loadRecord(int32_t record, FlatRow* row);
   std::string limitText(uint16_t field, const FlatRowValue& value) const;
   // A number, date or time text the driver cannot hold (1e400, 2/30/2021,
-  // 24:00:00) becomes NULL with a warning naming its row and column, never
-  // a failed fetch nor another value.
-  void warnUnreadable(int32_t record, size_t field, const std::string& text) const;
+  // 24:00:00) becomes NULL, never a failed fetch nor another value; the
+  // NULL carries this warning naming its row and column, given when the
+  // application reads that column.
+  std::shared_ptr<const std::string> unreadableWarning(int32_t record, size_t field, const std::string& text) const;
 
   QvpDataAccess* access_;
   std::string database_;

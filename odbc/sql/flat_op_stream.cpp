@@ -104,6 +104,12 @@ uint16_t flatColumnNumber(const unsigned char* node) {
   return field;
 }
 
+bool flatIsOwnColumn(const unsigned char* stream, uint16_t* field) {
+  if (stream == nullptr || stream[2] != kOpGetField || flatColumnSource(stream) > 1) return false;
+  *field = flatColumnNumber(stream);
+  return true;
+}
+
 bool flatNodesEqual(const unsigned char* left, const unsigned char* right) {
   uint8_t opcode = left[2];
   if (opcode != right[2] || neverEqual(opcode)) return false;

@@ -106,6 +106,10 @@ const unsigned char* operandOf(const unsigned char* node, int n);
 uint32_t flatColumnSource(const unsigned char* node);
 uint16_t flatColumnNumber(const unsigned char* node);
 
+// 1 when the stream is one column item of the expression's own query (no
+// enclosing one), with its field number.
+bool flatIsOwnColumn(const unsigned char* stream, uint16_t* field);
+
 // Calls visit for every node of the subtree in pre-order; visit returns false
 // to stop the walk early. Returns false when it was stopped.
 template <typename Visit>

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "flat_op_stream.h"
+
 FlatJoin::FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right) : left_(std::move(left)), right_(std::move(right)) {
   columns = left_->columns;
   columns.insert(columns.end(), right_->columns.begin(), right_->columns.end());
@@ -123,6 +125,11 @@ QeStatus FlatProjection::fetch(bool* end) {
     FlatDataValue value;
     if (evaluateToValue(expression.get(), &value) != kQeSuccess) return kQeFailure;
     row_.push_back(flatRowValueOf(value));
+    // A column taken as it stands keeps the warning of a value its source
+    // could not hold; anything computed from it is a plain NULL.
+    uint16_t field = 0;
+    if (row_.back().isNull && flatIsOwnColumn(expression->stream(), &field) && field < scope.current->size())
+      row_.back().unreadable = (*scope.current)[field].unreadable;
   }
   return kQeSuccess;
 }

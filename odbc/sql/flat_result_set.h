@@ -20,6 +20,10 @@ struct FlatRowValue {
   bool isNull = true;
   InternalType internalType = kInternalChar;
   std::string bytes;  // the value in its internal form (a double for numbers)
+  // A NULL that stands for a stored value the source could not hold: the
+  // warning the application gets when it reads this column of the row
+  // (not when a row is merely passed over or another column read).
+  std::shared_ptr<const std::string> unreadable;
 };
 using FlatRow = std::vector<FlatRowValue>;
 

@@ -56,9 +56,11 @@ struct FlatRowSorter::Run {
       if (!written) break;
       unsigned char head[2] = {static_cast<unsigned char>(value.isNull),
                                static_cast<unsigned char>(value.internalType)};
-      auto length = static_cast<uint32_t>(value.bytes.size());
+      // A NULL has no bytes; one its source could not hold keeps its warning there.
+      const std::string& bytes = value.isNull && value.unreadable != nullptr ? *value.unreadable : value.bytes;
+      auto length = static_cast<uint32_t>(bytes.size());
       written = std::fwrite(head, sizeof head, 1, file) == 1 && std::fwrite(&length, sizeof length, 1, file) == 1 &&
-                (length == 0 || std::fwrite(value.bytes.data(), length, 1, file) == 1);
+                (length == 0 || std::fwrite(bytes.data(), length, 1, file) == 1);
     }
     if (written) return kQeSuccess;
     reportFileError("Cannot write", path, errno);
@@ -111,6 +113,8 @@ struct FlatRowSorter::Run {
         read = false;
         break;
       }
+      if (value.isNull && length > 0) value.unreadable = std::make_shared<const std::string>(std::move(value.bytes));
+      if (value.isNull) value.bytes.clear();
     }
     if (!read) {
       // A run ends only between rows: anything else is a damaged file.

@@ -137,6 +137,49 @@ TEST(ImportReaders, CharacterSetsStoreAlike) {
   EXPECT_EQ(ReadAll(kTabsType, "\x82\x81\r", nullptr, nullptr, kImportWhole), "1.1.1=" + stored.substr(0, 2) + "|");
 }
 
+// Every byte above 127 as a value of its own: the characters replaced are
+// the bytes whose character Macintosh Roman lacks (or that the set leaves
+// undefined), as Python counts them: bytes(range(128, 256)) decoded in
+// cp1252, cp850 and cp437 one by one, each failing to decode or to encode
+// in mac_roman counted.
+TEST(ImportReaders, CharactersTheStoredSetLacksAreCounted) {
+  std::string source;
+  for (int byte = 128; byte < 256; ++byte) source += char(byte), source += '\r';
+  const struct {
+    uint8_t characterSet;
+    uint32_t replaced;
+  } cases[] = {{kImportWindows, 25}, {kImportDos, 46}, {kImportWhole, 70}, {kImportMacintosh, 0}};
+  for (const auto& c : cases)
+    for (FileTypeCode type : {kTabsType, kComsType}) {
+      ImportReaderSettings settings;
+      settings.characterSet = c.characterSet;
+      auto reader = CreateImportReader(type, settings);
+      reader->Open(std::make_unique<MemoryByteSource>(source));
+      ImportCounts counts;
+      ASSERT_TRUE(reader->Count(&counts));
+      reader->SkipToFirstRecord();
+      HostTransferRecord value;
+      int32_t values = 0;
+      while (reader->NextValue(&value)) ++values;
+      EXPECT_EQ(values, 128);
+      EXPECT_EQ(reader->charactersReplaced(), c.replaced) << int(c.characterSet);
+      reader->ClearCounts();
+      EXPECT_EQ(reader->charactersReplaced(), 0u);
+    }
+  // A SYLK accent the accent table has no letter for is a "?" too.
+  ImportReaderSettings settings;
+  settings.accentTable = "\x41" "a\x88";  // grave a
+  auto sylk = CreateImportReader(kSylkType, settings);
+  sylk->Open(std::make_unique<MemoryByteSource>("ID;PTEST\r\nC;Y1;X1;K\"\x1bNAa\x1bNAz\x1bNBa\"\r\nE\r\n"));
+  ImportCounts counts;
+  ASSERT_TRUE(sylk->Count(&counts));
+  sylk->SkipToFirstRecord();
+  HostTransferRecord value;
+  ASSERT_TRUE(sylk->NextValue(&value));
+  EXPECT_EQ(value.value, "\x88??");
+  EXPECT_EQ(sylk->charactersReplaced(), 2u);
+}
+
 TEST(ImportReaders, LongValueCutAndCountedOnce) {
   const std::string longText(70000, 'v');
   uint32_t cut = 0;

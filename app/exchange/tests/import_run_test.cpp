@@ -108,10 +108,15 @@ struct Imported {
   std::vector<std::string> alerts;
 };
 
+// `samplesRead`: the source read through first, as the mapping dialog's
+// samples read it.
 Imported Import(ModelTarget& target, const std::string& csv, const std::vector<ImportOrderEntry>& order,
-                ImportAction action, FileTypeCode type = kComsType) {
+                ImportAction action, FileTypeCode type = kComsType, bool samplesRead = false) {
   auto reader = CreateImportReader(type, ImportReaderSettings{});
   reader->Open(std::make_unique<MemoryByteSource>(csv));
+  HostTransferRecord sample;
+  reader->SkipToFirstRecord();
+  while (samplesRead && reader->NextValue(&sample)) continue;
   RecordedAlerts alerts;
   ImportRun run(target, *reader, alerts, "src.csv", type, true);
   Imported result;
@@ -226,6 +231,21 @@ TEST(ImportRun, RepetitionsBeyondTheFieldJoinItsLast) {
     const Imported result = Import(target, c.source, c.order, c.action);
     EXPECT_EQ(target.records["r1"], c.values) << c.source;
     EXPECT_EQ(result.outcome.valuesJoined, c.joined) << c.source;
+  }
+}
+
+TEST(ImportRun, APassCountsOnlyItsOwnValues) {
+  // A value over 64,000 bytes, and Windows letters the stored set lacks
+  // (S caron, one half: they arrive as the characters they are paired
+  // with), counted once each whether or not the source was read before the
+  // pass; a letter past the cut is dropped, not counted as replaced.
+  const std::string source = "\x8a" + std::string(70000, 'v') + "\x8a,\xbd\r\nx,\xbd\x8a\r\n";
+  for (bool samplesRead : {false, true}) {
+    ModelTarget target;
+    const Imported result = Import(target, source, kNameCode, kImportAdd, kComsType, samplesRead);
+    EXPECT_EQ(result.outcome.records, 2u) << samplesRead;
+    EXPECT_EQ(result.outcome.valuesCut, 1u) << samplesRead;
+    EXPECT_EQ(result.outcome.charactersReplaced, 4u) << samplesRead;
   }
 }
 

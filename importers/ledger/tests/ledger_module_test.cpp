@@ -186,16 +186,17 @@ TEST_F(LedgerModuleTest, FirstRowAsDataIntoAnExistingFile) {
 }
 
 // Characters the stored set lacks become "?" and are counted with every
-// reply: the shared strings' once, at the open; a cell's text as its cell
-// is read, and not again after a rewind. "\u2260" and "\u03A9" are held.
+// reply, in the values given (a shared string no cell reads counts
+// nothing), from the start again after a rewind. "\u2260" and
+// "\u03A9" are held.
 TEST_F(LedgerModuleTest, CharactersTheStoredSetLacksAreCounted) {
   const auto wide = [](const std::vector<uint16_t>& units) {
     std::string bytes;
     for (uint16_t unit : units) bytes += U16(unit);
     return bytes;
   };
-  const std::string strings = Rec(0x00FC, U32(2) + U32(2) + U16(3) + U8(1) + wide({'a', 0x4E2D, 0x6587}) + U16(3) +
-                                               U8(1) + wide({0x2260, 'o', 'k'}));
+  const std::string strings = Rec(0x00FC, U32(3) + U32(3) + U16(3) + U8(1) + wide({'a', 0x4E2D, 0x6587}) + U16(3) +
+                                               U8(1) + wide({0x2260, 'o', 'k'}) + U16(1) + U8(1) + wide({0x4E2D}));
   const std::string label = Rec(0x0204, At(0, 2) + U16(2) + U8(1) + wide({0x03A9, 0x0416}));
   const std::string cells = Biff8Dimensions(0, 1, 3) + Rec(0x00FD, At(0, 0) + U32(0)) + Rec(0x00FD, At(0, 1) + U32(1)) +
                             label;

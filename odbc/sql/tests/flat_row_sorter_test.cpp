@@ -1,10 +1,12 @@
 // The external merge sort of rows: results equal an in-memory stable sort
-// however many runs spill to temporary files, the files are gone
-// afterwards, and a temporary file that cannot be made or written fails
-// with a diagnostic.
+// however many runs spill to temporary files, a NULL standing for a value
+// its source could not hold keeps its warning through the files (and no
+// other value gains one), the files are gone afterwards, and a temporary
+// file that cannot be made or written fails with a diagnostic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -115,6 +117,38 @@ TEST_F(RowSorter, EqualsAStableSortWhateverTheLimit) {
     if (limit < (size_t{1} << 20)) EXPECT_GT(runs, limit < 4096 ? 16u : 1u) << limit;
     else EXPECT_EQ(runs, 0u);
     EXPECT_EQ(filesLeft(), 0u) << "limit " << limit;
+  }
+}
+
+TEST_F(RowSorter, AnUnreadableValueKeepsItsWarningThroughSpills) {
+  // Every third NULL of the first column is an unreadable value, its
+  // warning naming the row's position (the third column).
+  std::vector<FlatRow> rows = sampleRows(2000);
+  std::vector<std::string> wanted(rows.size());
+  size_t nulls = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i][0].isNull || nulls++ % 3 != 0) continue;
+    wanted[i] = "row " + std::to_string(i) + ": cannot be held";
+    rows[i][0].unreadable = std::make_shared<const std::string>(wanted[i]);
+  }
+  ASSERT_GT(nulls, 30u);
+  for (size_t limit : {size_t{1} << 30, size_t{16} << 10}) {
+    settings.memoryLimit = limit;
+    std::vector<FlatRow> sorted;
+    size_t runs = 0;
+    ASSERT_TRUE(sortThrough(rows, byFirstTwo, &sorted, &runs)) << limit << ": " << firstError();
+    EXPECT_EQ(runs > 1, limit < (size_t{1} << 20)) << limit;
+    ASSERT_EQ(sorted.size(), rows.size());
+    for (const FlatRow& row : sorted) {
+      double position = 0;
+      std::memcpy(&position, row[2].bytes.data(), sizeof position);
+      const std::string& expected = wanted[static_cast<size_t>(position)];
+      for (size_t column = 0; column < row.size(); ++column) {
+        std::string got = row[column].unreadable != nullptr ? *row[column].unreadable : "";
+        EXPECT_EQ(got, column == 0 ? expected : "") << "limit " << limit << ", row " << position;
+        if (row[column].isNull) EXPECT_TRUE(row[column].bytes.empty()) << "limit " << limit << ", row " << position;
+      }
+    }
   }
 }
 
