@@ -50,6 +50,25 @@ else()
   set(TABULO_TEST_SANDBOX "")
 endif()
 
+# Tests of the sharing transport, which listens on its one fixed port 5003:
+# each runs in a network namespace of its own where the machine lets it
+# (tools/own-network), so they run beside each other and beside another
+# checkout's; elsewhere they take turns through a CTest lock. Put
+# ${TABULO_OWN_NETWORK_RUN} before such a test's command and name the test
+# in tabulo_uses_sharing_port.
+execute_process(COMMAND ${TABULO_SOURCE_DIR}/tools/own-network --available
+                RESULT_VARIABLE own_network_status OUTPUT_QUIET ERROR_QUIET)
+if(own_network_status EQUAL 0)
+  set(TABULO_OWN_NETWORK_RUN ${TABULO_SOURCE_DIR}/tools/own-network)
+else()
+  set(TABULO_OWN_NETWORK_RUN "")
+endif()
+function(tabulo_uses_sharing_port)
+  if(NOT TABULO_OWN_NETWORK_RUN)
+    set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK transport_port_5003)
+  endif()
+endfunction()
+
 if(TABULO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -13,11 +13,6 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
-  # As root, in a network namespace of its own (only the loopback, which the
-  # node's name resolves to): other runs on the machine take the sharing port too.
-  if [ "$(id -u)" = 0 ] && [ -z "${TABULO_OWN_NETWORK:-}" ] && unshare -n true 2>/dev/null; then
-    exec unshare -n env TABULO_OWN_NETWORK=1 sh -c 'ip link set lo up && exec "$@"' sh "$0" "$@"
-  fi
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
@@ -25,8 +20,6 @@ test_name=sharing_busy_host_test
 source "$here/browse_helpers.sh"
 shared=$work/Shared.TQ5
 source "$here/two_programs_helpers.sh"
-# Alone on the loopback the guests are given the host's address.
-[ -n "${TABULO_OWN_NETWORK:-}" ] && guest_zone=127.0.0.1
 longest_wait_ms=15000 stored_for_ms=50000
 clock_ms() { python3 -c 'import time; print(int(time.clock_gettime(time.CLOCK_MONOTONIC_RAW) * 1000))'; }
 # The keys and acknowledgement times of a guest's stores ("stored KEY MS").
