@@ -314,8 +314,7 @@ class StepTranslation {
   // Each exported field (and the break field of a summary listed per
   // break) as the target's: a related field kept when the target has a
   // relationship of its name, an entry whose field the target lacks
-  // dropped. The group-by fields, whose fields are not read here, are
-  // dropped too.
+  // dropped; then the group-by fields.
   int16_t ExportOrder(const uint8_t* script) {
     const int16_t slot = target_->mainSlot;
     StoreKey order, groups;
@@ -349,9 +348,27 @@ class StepTranslation {
       std::memcpy(written + 1, packed.data(), packed.size());
       if (const int16_t error = StorePut(slot, at, written)) return error;
     }
-    if (StoreKeyExists(slot, groups)) {
-      unresolved = true;
-      if (const int16_t error = IgnoreMissing(StoreDelete(slot, groups))) return error;
+    return GroupBy(groups);
+  }
+
+  // Each group-by entry (a field value key) as the target's: a related
+  // field kept when its relationship has the same name in both files, one
+  // the target lacks dropped.
+  int16_t GroupBy(const uint8_t* groups) {
+    const int16_t slot = target_->mainSlot;
+    for (const std::string& entry : ChildKeys(slot, groups)) {
+      StoreKey at;
+      KeyJoin2(at, groups, KeyBytes(entry));
+      uint8_t value[256] = {};
+      const std::string key =
+          StoreGet(slot, at, value) && value[0] > 0 ? FieldRef(KeyText(value)) : Unresolved();
+      if (key.empty()) {
+        if (const int16_t error = IgnoreMissing(StoreDelete(slot, at))) return error;
+        continue;
+      }
+      uint8_t written[256] = {};
+      std::memcpy(written, key.data(), key.size());
+      if (const int16_t error = StorePut(slot, at, written)) return error;
     }
     return kEngineNoErr;
   }
