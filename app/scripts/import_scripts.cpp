@@ -9,6 +9,7 @@
 #include "calc/calc_record_source.h"
 #include "calc_compiler.h"
 #include "calc_formula_record.h"
+#include "calc_packed_record.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "export_order.h"
@@ -484,10 +485,12 @@ class StepTranslation {
     RelatedFormulaDocument formulas(target_, &targetFields_, *CalcDocumentFormats(target_));
     const CalcCompileOutcome compiled = CompileFormulaText(formulas, text, nullptr);
     if (!compiled.compiled) return false;
-    auto big = [](uint32_t n) { return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)}; };
-    const uint32_t length = uint32_t(compiled.storedText.size()), codeLength = uint32_t(compiled.code.size());
-    *item = std::string{char(calc.resultType), 0} + big(length) + big(0) + big(codeLength) + big(length) +
-            compiled.storedText + std::string(compiled.code.begin(), compiled.code.end());
+    PackedCalc packed;
+    packed.resultType = calc.resultType;
+    packed.text = compiled.storedText;
+    packed.code = compiled.code;
+    const std::vector<uint8_t> record = PackCalcRecord(packed);
+    item->assign(record.begin(), record.end());
     return true;
   }
 

@@ -43,6 +43,7 @@
 #include "tqdb_find.h"
 #include "tqdb_sort.h"
 #include "calc_compiler.h"
+#include "calc_packed_record.h"
 #include "rules/dependency_store.h"
 #include "rules/related_formula_document.h"
 #include "rules/lookups.h"
@@ -441,12 +442,11 @@ bool ReadStep(DocRecord* document, const std::string& line,
     RelatedFormulaDocument formulas(document, &fields, PlainFileFormat());
     CalcCompileOutcome compiled = CompileFormulaText(formulas, text, nullptr);
     if (!compiled.compiled) return *error = "the calculation does not compile: " + text, false;
-    const uint32_t length = uint32_t(text.size()), codeLength = uint32_t(compiled.code.size());
-    auto big = [](uint32_t n) {
-      return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    };
-    text = std::string{1, 0} + big(length) + big(0) + big(codeLength) + big(length) + text +
-           std::string(compiled.code.begin(), compiled.code.end());
+    PackedCalc calc;
+    calc.text = text;
+    calc.code = compiled.code;
+    const std::vector<uint8_t> packed = PackCalcRecord(calc);
+    text.assign(packed.begin(), packed.end());
   }
   char* end = nullptr;
   const unsigned long code = std::strtoul(rest.c_str(), &end, 10);

@@ -330,6 +330,14 @@ def main():
     for request in ("Request 1", "Request 2"):
         check(f"the printed {request}", sorted(printed_target.get(request, "").split(", ")),
               sorted(f for f in printed_source[request].split(", ") if carried(f)))
+    def replace_line(path, script):
+        shown = [line for line in run(args.tqdb, "scripts", path, "--report").split("\nscript ")
+                 if line.split("\n")[0].endswith(" " + script)]
+        return [line.strip() for line in shown[0].splitlines() if "Replace" in line] if shown else []
+
+    check("the printed Replace step", replace_line(kept, "Kept imported"), replace_line(work / "S.TQ5", "Kept"))
+    # Not empty on both sides: the line names the fixture's formula.
+    check("the Replace prints its formula", any("Total + 1" in line for line in replace_line(kept, "Kept imported")), True)
     replace = files.scripts(kept)["Kept imported"][1][4][1]
     length = int.from_bytes(replace[8:12], "big")
     packed = replace[268:268 + length]
