@@ -3,6 +3,7 @@
 #include "import_scripts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
@@ -129,18 +130,20 @@ class StepTranslation {
       else SetBlock(block, std::string(reinterpret_cast<const char*>(found->second.data()), size_t(found->second[0]) + 1));
     }
     // A step that restores a kept setting the script does not keep leaves
-    // that reference unresolved.
+    // that reference unresolved; the imported script keeps the setting
+    // empty.
     const uint8_t code = step->code();
     if (flags & 0x40) {
       using scripts_dialog::KeptSetting;
       const bool find = code == 22 || code == 28, sort = code == 39, import = code == 35, exported = code == 36;
-      if ((find || sort || import || exported) &&
-          !scripts_dialog::ScriptKeepsSetting(source_, from_.data(),
-                                              find     ? KeptSetting::kFind
-                                              : sort   ? KeptSetting::kSort
-                                              : import ? KeptSetting::kImport
-                                                       : KeptSetting::kExport))
+      const KeptSetting setting = find     ? KeptSetting::kFind
+                                  : sort   ? KeptSetting::kSort
+                                  : import ? KeptSetting::kImport
+                                           : KeptSetting::kExport;
+      if ((find || sort || import || exported) && !scripts_dialog::ScriptKeepsSetting(source_, from_.data(), setting)) {
+        emptySettings_[size_t(setting)] = true;
         unresolved = true;
+      }
     }
     if ((flags & scripts_dialog::kStepTextAttached) && !step->attached.empty()) Item(step);
     scripts_dialog::SetStepRecordLength(step);
@@ -166,7 +169,12 @@ class StepTranslation {
     if (const int16_t error = FindRequests(to)) return error;
     if (const int16_t error = SortOrder(to)) return error;
     if (const int16_t error = ImportOrder(to)) return error;
-    return ExportOrder(to);
+    if (const int16_t error = ExportOrder(to)) return error;
+    for (size_t n = 0; n < emptySettings_.size(); ++n)
+      if (emptySettings_[n])
+        if (const int16_t error = scripts_dialog::KeepEmptySetting(target_, made.data(), scripts_dialog::KeptSetting(n)))
+          return error;
+    return kEngineNoErr;
   }
 
  private:
@@ -501,6 +509,8 @@ class StepTranslation {
   const ScriptKey from_;
   FieldDocument sourceFields_, targetFields_;
   std::vector<std::string> layouts_;
+  // The settings steps restore that the source script does not keep.
+  std::array<bool, scripts_dialog::kKeptSettingCount> emptySettings_{};
 };
 
 // The names of the target's scripts, those being imported (not named yet) left out.
