@@ -27,10 +27,7 @@ source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 source "$here/script_editor_helpers.sh"
 
-cp "$description" "$work/View.txt"
-(cd "$work" && "$wine_run" "$tqdb" build View.TQ5 "$(winpath "$work/View.txt")" >"$work/build.txt" 2>&1) ||
-  fail "tqdb did not build View.TQ5: $(tail -3 "$work/build.txt")"
-tq_file=$(winpath "$work/View.TQ5")
+build_test_file View
 
 # The codes a view lists as Python reads the step list: "name" every
 # offered step by name, else the steps under the header named $1.

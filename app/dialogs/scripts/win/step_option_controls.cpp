@@ -51,7 +51,10 @@ bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDia
   request.current = StepFilePath(document, *step);
   const bool copy = request.choice.dialog == StepFileDialog::kSaveACopy;
   if (copy && !request.current.empty()) request.copyKind = step->record[kCopyKindAt];
-  if (request.choice.detectsType) request.keptType = KeptFileType(*step);
+  // The import steps detect their file's type, the export step's dialog
+  // chooses its format: either is kept in the option block.
+  const bool keepsType = request.choice.detectsType || request.choice.dialog == StepFileDialog::kExport;
+  if (keepsType) request.keptType = KeptFileType(*step);
   StepFileAnswer answer;
   if (!services.chooseStepFile(request, &answer) || answer.path.empty()) return false;
   if (!StoreStepFile(document, step, answer.path)) {
@@ -59,7 +62,7 @@ bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDia
     return false;
   }
   if (copy) step->record[kCopyKindAt] = answer.copyKind;
-  if (request.choice.detectsType && answer.fileType != 0) KeepFileType(step, answer.fileType);
+  if (keepsType && answer.fileType != 0) KeepFileType(step, answer.fileType);
   SetStepRecordLength(step);
   if (services.trace)
     services.trace("script editor chose file of step " + std::to_string(step->code()) + " " + answer.path +
