@@ -43,17 +43,9 @@ xdotool key --clearmodifiers alt+n
 xdotool type --delay 20 "$(winpath "$out")"
 xdotool key Return
 wait_line "$log" '^script editor chose file of step 36 .*out\.csv$' || fail "the step did not take out.csv"
-xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
-xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor stored rows 1' || fail "OK did not store the step"
-list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
-keys_to "$list" Escape
-wait_line "$log" '^scripts dialog closed rows 1' || fail "Done did not close the dialog"
+store_script 1
 
-keys_to "$frame" alt+s
-wait_line "$log" '^scripts menu items 1$' || fail "the Scripts menu does not list Exporting"
-xdotool key --clearmodifiers --delay 150 Down Return
-wait_line "$log" '^script performed from the menu "Exporting"' || fail "the Scripts menu did not perform Exporting"
+perform_from_menu Exporting
 order=$(wait_window '^Specify Field Order for Export$' "$pid") || fail "the step showed no order dialog"
 keys_to "$order" alt+l
 keys_to "$order" alt+a

@@ -93,12 +93,7 @@ keys_to "$choice" shift+Tab shift+Tab End Return
 wait_gone "$choice" || fail "the field choice stayed open"
 wait_count '^script editor row 0 reads Set Field \[.Rating.' 1 \
   "the step's line does not name Rating: $(trace_lines 'editor row 0 reads')"
-xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
-xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor stored rows 1' || fail "OK did not store the step"
-list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
-keys_to "$list" Escape
-wait_line "$log" '^scripts dialog closed rows 1' || fail "Done did not close the dialog"
+store_script 1
 exit_program
 
 tq fields "$tq_file" | tr -d '\r' >"$work/fields.txt"

@@ -11,6 +11,8 @@
 #include "browse_window.h"
 #include "catalog/catalog.h"
 #include "command_wiring.h"
+#include "container_commands.h"
+#include "container_movie_commands.h"
 #include "copy_recover_wiring.h"
 #include "core_export_source.h"
 #include "export_records_command.h"
@@ -213,8 +215,9 @@ scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, co
 // dialog with the kind of copy, the export's save dialog opening on the
 // step's kept format (the document's last export format while it keeps
 // none), the open dialog of the code's type for the others (the import
-// step's goes to ChooseImportStepFile); the picture and movie dialogs are
-// not offered here.
+// step's goes to ChooseImportStepFile), the Insert Picture dialog with its
+// store-reference choice (an error of its filter list shown there) and
+// the Insert Movie dialog.
 bool ChooseStepFile(shell::DocRecord* window, const scripts_dialog::StepFileRequest& request,
                     scripts_dialog::StepFileAnswer* answer) {
   using scripts_dialog::StepFileDialog;
@@ -234,6 +237,9 @@ bool ChooseStepFile(shell::DocRecord* window, const scripts_dialog::StepFileRequ
       answer->copyKind = kind;
       return true;
     }
+    case StepFileDialog::kInsertPicture:
+      return browse::RunInsertPictureDialog(&answer->path, &answer->storeReference) == 0;
+    case StepFileDialog::kMovie: return browse::RunInsertMovieDialog(&answer->path);
     case StepFileDialog::kOpen: {
       std::string type = request.choice.fileType == kDatabaseType ? "QVPR" : std::string();
       bool newFile = false;
