@@ -3,12 +3,14 @@
 #include "import_scripts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
 #include "calc/calc_record_source.h"
 #include "calc_compiler.h"
 #include "calc_formula_record.h"
+#include "calc_packed_record.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "export_order.h"
@@ -128,18 +130,20 @@ class StepTranslation {
       else SetBlock(block, std::string(reinterpret_cast<const char*>(found->second.data()), size_t(found->second[0]) + 1));
     }
     // A step that restores a kept setting the script does not keep leaves
-    // that reference unresolved.
+    // that reference unresolved; the imported script keeps the setting
+    // empty.
     const uint8_t code = step->code();
     if (flags & 0x40) {
       using scripts_dialog::KeptSetting;
       const bool find = code == 22 || code == 28, sort = code == 39, import = code == 35, exported = code == 36;
-      if ((find || sort || import || exported) &&
-          !scripts_dialog::ScriptKeepsSetting(source_, from_.data(),
-                                              find     ? KeptSetting::kFind
-                                              : sort   ? KeptSetting::kSort
-                                              : import ? KeptSetting::kImport
-                                                       : KeptSetting::kExport))
+      const KeptSetting setting = find     ? KeptSetting::kFind
+                                  : sort   ? KeptSetting::kSort
+                                  : import ? KeptSetting::kImport
+                                           : KeptSetting::kExport;
+      if ((find || sort || import || exported) && !scripts_dialog::ScriptKeepsSetting(source_, from_.data(), setting)) {
+        emptySettings_[size_t(setting)] = true;
         unresolved = true;
+      }
     }
     if ((flags & scripts_dialog::kStepTextAttached) && !step->attached.empty()) Item(step);
     scripts_dialog::SetStepRecordLength(step);
@@ -165,7 +169,12 @@ class StepTranslation {
     if (const int16_t error = FindRequests(to)) return error;
     if (const int16_t error = SortOrder(to)) return error;
     if (const int16_t error = ImportOrder(to)) return error;
-    return ExportOrder(to);
+    if (const int16_t error = ExportOrder(to)) return error;
+    for (size_t n = 0; n < emptySettings_.size(); ++n)
+      if (emptySettings_[n])
+        if (const int16_t error = scripts_dialog::KeepEmptySetting(target_, made.data(), scripts_dialog::KeptSetting(n)))
+          return error;
+    return kEngineNoErr;
   }
 
  private:
@@ -314,8 +323,7 @@ class StepTranslation {
   // Each exported field (and the break field of a summary listed per
   // break) as the target's: a related field kept when the target has a
   // relationship of its name, an entry whose field the target lacks
-  // dropped. The group-by fields, whose fields are not read here, are
-  // dropped too.
+  // dropped; then the group-by fields.
   int16_t ExportOrder(const uint8_t* script) {
     const int16_t slot = target_->mainSlot;
     StoreKey order, groups;
@@ -349,9 +357,27 @@ class StepTranslation {
       std::memcpy(written + 1, packed.data(), packed.size());
       if (const int16_t error = StorePut(slot, at, written)) return error;
     }
-    if (StoreKeyExists(slot, groups)) {
-      unresolved = true;
-      if (const int16_t error = IgnoreMissing(StoreDelete(slot, groups))) return error;
+    return GroupBy(groups);
+  }
+
+  // Each group-by entry (a field value key) as the target's: a related
+  // field kept when its relationship has the same name in both files, one
+  // the target lacks dropped.
+  int16_t GroupBy(const uint8_t* groups) {
+    const int16_t slot = target_->mainSlot;
+    for (const std::string& entry : ChildKeys(slot, groups)) {
+      StoreKey at;
+      KeyJoin2(at, groups, KeyBytes(entry));
+      uint8_t value[256] = {};
+      const std::string key =
+          StoreGet(slot, at, value) && value[0] > 0 ? FieldRef(KeyText(value)) : Unresolved();
+      if (key.empty()) {
+        if (const int16_t error = IgnoreMissing(StoreDelete(slot, at))) return error;
+        continue;
+      }
+      uint8_t written[256] = {};
+      std::memcpy(written, key.data(), key.size());
+      if (const int16_t error = StorePut(slot, at, written)) return error;
     }
     return kEngineNoErr;
   }
@@ -467,10 +493,12 @@ class StepTranslation {
     RelatedFormulaDocument formulas(target_, &targetFields_, *CalcDocumentFormats(target_));
     const CalcCompileOutcome compiled = CompileFormulaText(formulas, text, nullptr);
     if (!compiled.compiled) return false;
-    auto big = [](uint32_t n) { return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)}; };
-    const uint32_t length = uint32_t(compiled.storedText.size()), codeLength = uint32_t(compiled.code.size());
-    *item = std::string{char(calc.resultType), 0} + big(length) + big(0) + big(codeLength) + big(length) +
-            compiled.storedText + std::string(compiled.code.begin(), compiled.code.end());
+    PackedCalc packed;
+    packed.resultType = calc.resultType;
+    packed.text = compiled.storedText;
+    packed.code = compiled.code;
+    const std::vector<uint8_t> record = PackCalcRecord(packed);
+    item->assign(record.begin(), record.end());
     return true;
   }
 
@@ -481,6 +509,8 @@ class StepTranslation {
   const ScriptKey from_;
   FieldDocument sourceFields_, targetFields_;
   std::vector<std::string> layouts_;
+  // The settings steps restore that the source script does not keep.
+  std::array<bool, scripts_dialog::kKeptSettingCount> emptySettings_{};
 };
 
 // The names of the target's scripts, those being imported (not named yet) left out.

@@ -12,8 +12,11 @@
 // stored steps and every item through the readers of its layout; a damaged
 // step arrives emptied (its code alone, or an unknown code 0 step) and
 // counts as unresolved. The settings a source script keeps with it (sort
-// order, find requests, import and export orders) are not carried over:
-// a step that would restore one counts as unresolved.
+// order, find requests, import order, export order with its group-by
+// fields, page setup) are carried with their fields found by name in the
+// target, an entry naming a field the target lacks dropped (an import
+// column emptied) and counted as unresolved; a step that would restore a
+// setting its script does not keep counts as unresolved too.
 #pragma once
 #include <functional>
 #include <cstdint>

@@ -2,32 +2,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "calc_byte_code.h"
+#include "calc_packed_record.h"
 #include "calc_record_source.h"
 #include "fields/field_area.h"
 
 namespace tabulo::scripts {
-namespace {
-
-uint32_t Big32(const std::string& bytes, size_t at) {
-  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
-}
-
-}  // namespace
 
 bool UnpackStepCalc(const std::string& item, StepCalc* calc) {
-  constexpr size_t kHead = 18;
-  if (item.size() < kHead) return false;
-  const uint64_t textLength = Big32(item, 2), textOffset = Big32(item, 6);
-  const uint64_t codeLength = Big32(item, 10), codeOffset = Big32(item, 14);
-  const uint64_t body = item.size() - kHead;
-  if (textOffset + textLength > body || codeOffset + codeLength > body || codeLength == 0) return false;
-  calc->resultType = uint8_t(item[0]) >= 1 && uint8_t(item[0]) <= 5 ? uint8_t(item[0]) : 1;
-  calc->text = item.substr(size_t(kHead + textOffset), size_t(textLength));
-  const char* code = item.data() + kHead + codeOffset;
-  calc->code.assign(code, code + codeLength);
+  core::PackedCalc packed;
+  if (!core::UnpackCalcRecord(reinterpret_cast<const uint8_t*>(item.data()), item.size(), &packed) ||
+      packed.code.empty())
+    return false;
+  calc->resultType = packed.resultType;
+  calc->text = std::move(packed.text);
+  calc->code = std::move(packed.code);
   return true;
 }
 

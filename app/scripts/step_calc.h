@@ -1,15 +1,8 @@
 // The calculation a step carries (Set Field's value, If's and Exit Loop
 // If's condition), as its stored item packs it, and its evaluation for the
-// current record of a record set.
-//
-// Packed calculation (big-endian):
-//   byte 0     result type (1 text, 2 number, 3 date, 4 time, 5 container)
-//   byte 1     reserved
-//   bytes 2-5  formula text length      bytes 6-9   its offset from byte 18
-//   bytes 10-13 compiled code length    bytes 14-17 its offset from byte 18
-//   byte 18..  the text, then the compiled code
-// The item is outside input: lengths and offsets that leave the item, or a
-// calculation without code, read as missing.
+// current record of a record set. The item is the packed calculation
+// record (calc_packed_record.h); it is outside input: lengths and offsets
+// that leave the item, or a calculation without code, read as missing.
 #pragma once
 #include <cstdint>
 #include <string>

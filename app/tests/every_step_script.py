@@ -172,6 +172,9 @@ step(96, 0)
 step(42, 0x20)
 step(43, 0x20)
 step(78, 0)
+# Insert Picture and Movie with no container selected: not enabled (3).
+step(56, 0)
+step(59, 0)
 # The two steps the editor keeps but never offers are not performed (3).
 step(66, 0)
 step(67, 0)

@@ -92,16 +92,9 @@ xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor
 xdotool key --clearmodifiers Tab space
 wait_count '^script editor row 1 reads Recover \[Perform without dialog, .Old\.TQ5.\]$' 1 \
   "Recover's line does not read its option and file: $(trace_lines 'editor row 1 reads')"
-xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor stored rows 2' || fail "OK did not store the two steps"
-list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
-keys_to "$list" Escape
-wait_line "$log" '^scripts dialog closed rows 1' || fail "Done did not close the dialog"
+store_script 2
 
-keys_to "$frame" alt+s
-wait_line "$log" '^scripts menu items 1$' || fail "the Scripts menu does not list Files"
-xdotool key --clearmodifiers --delay 150 Down Return
-wait_line "$log" '^script performed from the menu "Files"' || fail "the Scripts menu did not perform Files"
+perform_from_menu Files
 wait_line "$log" '^script state running 0 paused 0' || fail "Files did not end"
 [ "$(count '^script step .* result [^0]')" = 0 ] || fail "a step failed: $(trace_lines '^script step ')"
 [ "$(count '^alert')" = 0 ] || fail "the steps showed an alert: $(trace_lines '^alert')"

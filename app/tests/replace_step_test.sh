@@ -10,7 +10,9 @@
 # dialog on its options, and the initial value typed there (50) is what the
 # step keeps, with the increment it opened on. `tqdb records` after each
 # run holds Code as Python numbers the found set from the step's start by
-# its increment.
+# its increment. A third script, "Calc", imported by tqdb importscripts
+# from a second file whose Replace step replaces by a calculation without
+# dialog (Ctrl+3), replaces Code with Python's Name & "!" at once.
 # usage: replace_step_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -115,4 +117,54 @@ wait_line "$log" '^scripts dialog closed ' || fail "Define Scripts did not close
 perform ctrl+1
 quit_program
 codes_are 50 3 || fail "Number did not keep the options specified: $(cat "$work/records.txt")"
+
+# A Replace step by a calculation, imported from a second file: its formula
+# (compiled again in this file by the import) replaces Code at once with
+# Name & "!", which Python writes for every record.
+cat >"$work/formula.txt" <<'FIXTURE'
+field Name text
+field Code text
+script Formula
+step 76 0x4001 field=Code calc=Name & "!"
+FIXTURE
+(cd "$work" && tq build Formula.TQ5 "$(winpath "$work/formula.txt")" >"$work/build.txt") ||
+  fail "tqdb build of the formula failed: $(cat "$work/build.txt")"
+tq scripts "$(winpath "$work/Formula.TQ5")" >"$work/formula_scripts.txt" || fail "tqdb scripts failed"
+# The replace options by calculation: choice 2, the packed calculation's
+# length big-endian at 8, the calculation behind the 268 bytes.
+item=$(python3 - "$work/formula_scripts.txt" <<'PY'
+import re, sys
+packed = bytes.fromhex(re.search(r" item ([0-9A-F]+)", open(sys.argv[1]).read()).group(1))
+options = bytearray(268)
+options[1], options[8:12] = 2, len(packed).to_bytes(4, "big")
+print((bytes(options) + packed).hex())
+PY
+) || fail "no packed calculation in $(cat "$work/formula_scripts.txt")"
+cat >"$work/source.txt" <<FIXTURE
+field Name text
+field Code text
+script Calc
+step 91 0x4021 field=Code item=$item
+FIXTURE
+(cd "$work" && tq build Source.TQ5 "$(winpath "$work/source.txt")" >"$work/build.txt") ||
+  fail "tqdb build of the source failed: $(cat "$work/build.txt")"
+tq importscripts "$(winpath "$work/Codes.TQ5")" "$(winpath "$work/Source.TQ5")" Calc >"$work/imported.txt" ||
+  fail "tqdb importscripts failed: $(cat "$work/imported.txt")"
+grep -q '^imported Calc' "$work/imported.txt" && ! grep -q unresolved "$work/imported.txt" ||
+  fail "Calc was not imported whole: $(cat "$work/imported.txt")"
+start "$work/Codes.TQ5"
+wait_line "$log" '^open Codes\.TQ5 ' || fail "Codes.TQ5 did not open a fourth time"
+perform ctrl+3
+[ "$(trace_count '^replace dialog ')" -eq 0 ] || fail "the imported step without dialog showed the replace dialog"
+trace_has '^replace code 0 unchanged 0$' || fail "the imported replace failed: $(grep -a "^replace" "$log" | tr "\n" " ")"
+quit_program
+tq records "$(winpath "$work/Codes.TQ5")" >"$work/records.txt" || fail "tqdb records failed"
+python3 - "$work/records.txt" "$here" <<'PY' || fail "Calc did not replace Code by its formula: $(cat "$work/records.txt")"
+import sys
+sys.path.insert(0, sys.argv[2])
+from tqdb_records import records
+rows = records(sys.argv[1])
+assert [row["Name"] for row in rows] == ["Ann", "Bob", "Cy", "Dee"], rows
+assert [row.get("Code") for row in rows] == [row["Name"] + "!" for row in rows], rows
+PY
 echo "$test_name: passed"

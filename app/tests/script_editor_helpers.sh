@@ -1,7 +1,8 @@
 # What the tests of the script editor share: the row of a step in its list
 # of available steps, a step added to the script by its name, a new script
 # opened in the editor, an option box ticked, and the trace's lines counted
-# and waited for.
+# and waited for, the test's file built from its description, the script
+# stored and performed from the Scripts menu, and its stored steps.
 # Sourced after traced_program_helpers.sh, with `generator` (the step
 # resources' generator, make_script_step_resources.py) set.
 
@@ -60,4 +61,39 @@ new_script() {
 # list of the script's steps, where an added step leaves the focus.
 tick() {
   xdotool key --clearmodifiers --delay 100 Tab Tab Tab Tab $(for _ in $(seq "${1:-0}"); do echo Tab; done) space
+}
+# The file $1.TQ5 in the work folder, built by tqdb from a copy of the
+# test's description; `tq_file` its Windows path.
+build_test_file() {
+  cp "$description" "$work/$1.txt"
+  (cd "$work" && "$wine_run" "$tqdb" build "$1.TQ5" "$(winpath "$work/$1.txt")" >"$work/build.txt" 2>&1) ||
+    fail "tqdb did not build $1.TQ5: $(tail -3 "$work/build.txt")"
+  tq_file=$(winpath "$work/$1.TQ5")
+}
+# The stored steps of the test file's scripts as `tqdb scripts` lists them:
+# each step's record (after its length byte) in hex, one a line.
+stored_step_records() {
+  tq scripts "$tq_file" | tr -d '\r' | python3 -c '
+import re, sys
+for line in sys.stdin:
+    if re.match(r"\s+\d+ [0-9a-fA-F]+", line):
+        print(line.split()[1])'
+}
+# OK in the editor storing the script's $1 steps, then Done in Define
+# Scripts (the file's one script).
+store_script() {
+  local list
+  xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
+  xdotool key --clearmodifiers Return
+  wait_line "$log" "^script editor stored rows $1" || fail "OK did not store the $1 steps"
+  list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
+  keys_to "$list" Escape
+  wait_line "$log" '^scripts dialog closed rows 1' || fail "Done did not close the dialog"
+}
+# The file's one script, $1, performed from the Scripts menu.
+perform_from_menu() {
+  keys_to "$frame" alt+s
+  wait_line "$log" '^scripts menu items 1$' || fail "the Scripts menu does not list $1"
+  xdotool key --clearmodifiers --delay 150 Down Return
+  wait_line "$log" "^script performed from the menu \"$1\"" || fail "the Scripts menu did not perform $1"
 }

@@ -29,10 +29,7 @@ source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 source "$here/script_editor_helpers.sh"
 
-cp "$description" "$work/View.txt"
-(cd "$work" && "$wine_run" "$tqdb" build View.TQ5 "$(winpath "$work/View.txt")" >"$work/build.txt" 2>&1) ||
-  fail "tqdb did not build View.TQ5: $(tail -3 "$work/build.txt")"
-tq_file=$(winpath "$work/View.TQ5")
+build_test_file View
 
 # The codes a view lists as Python reads the step list: "name" every
 # offered step by name, else the steps under the header named $1.
@@ -149,12 +146,7 @@ keys_to "$choice" shift+Tab shift+Tab End Return
 wait_gone "$choice" || fail "the field choice stayed open"
 wait_count '^script editor row 0 reads Set Field \[.Rating.' 1 \
   "the step's line does not name Rating: $(trace_lines 'editor row 0 reads')"
-xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
-xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor stored rows 1' || fail "OK did not store the step"
-list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
-keys_to "$list" Escape
-wait_line "$log" '^scripts dialog closed rows 1' || fail "Done did not close the dialog"
+store_script 1
 exit_program
 
 tq fields "$tq_file" | tr -d '\r' >"$work/fields.txt"

@@ -67,7 +67,7 @@
 //   hidden-script NAME       a script kept out of the scripts menu
 //   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
 //        [choice=TAG:NUMBER] [imports=NAME,...] [sorts=SPEC,...]
-//        [finds=TERM,...] [exports=FIELD,...]
+//        [finds=TERM,...] [exports=FIELD,...] [groupby=FIELD,...]
 //        [exportformat=CODE,CHARSET,FORMATTED] [profile=HEX] [pagesetup=SCALE,ORIENTATION]
 //        [block=HEX] [second=HEX]
 //        [item=HEX [itemfield=OFFSET:NAME...]] [text=TEXT | calc=TEXT]
@@ -79,7 +79,8 @@
 //                            (each column's field, "-" a column left out),
 //                            the sort order, find requests and export order
 //                            kept with it (as the sort, find and export
-//                            commands take them), the export setting kept
+//                            commands take them), the group-by fields of
+//                            that export order, the export setting kept
 //                            with it (type, "%20" for a space, character
 //                            set 0 to 3, 1 for formatted output), the
 //                            import filter module's profile kept with it

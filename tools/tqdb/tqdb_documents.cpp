@@ -43,6 +43,7 @@
 #include "tqdb_find.h"
 #include "tqdb_sort.h"
 #include "calc_compiler.h"
+#include "calc_packed_record.h"
 #include "rules/dependency_store.h"
 #include "rules/related_formula_document.h"
 #include "rules/lookups.h"
@@ -378,7 +379,7 @@ namespace {
 
 // The settings kept with a script that its steps' lines give.
 struct KeptSettings {
-  std::vector<std::string> imports, sorts, finds, exports;
+  std::vector<std::string> imports, sorts, finds, exports, groupBy;
   std::string exportSetting;  // the 7 bytes of an export setting, when given
   std::string profile;        // an import filter module's stored profile, when given
   bool printOptions = false;  // print options kept, with these:
@@ -405,8 +406,9 @@ std::vector<uint8_t> OrientationOnlySettings(bool portrait) {
 // imports=NAME,... (the fields of the import order kept with the script,
 // "-" a column left out), sorts=SPEC,... (the sort order kept with it, as
 // tqdb sort takes it), finds=TERM,... (its find requests, as tqdb find
-// takes them) and exports=FIELD,... (its export order, as tqdb export takes
-// it), exportformat=CODE,CHARSET,FORMATTED (the export setting kept with
+// takes them), exports=FIELD,... (its export order, as tqdb export takes
+// it) and groupby=FIELD,... (its export's group-by fields, REL::FIELD for a
+// related one), exportformat=CODE,CHARSET,FORMATTED (the export setting kept with
 // it: a four-character type, "%20" for a space, the output character set
 // 0 to 3 and 1 for output formatted by the layout), profile=HEX (an import
 // filter module's stored profile kept with it, [2][21] below the script's
@@ -440,12 +442,11 @@ bool ReadStep(DocRecord* document, const std::string& line,
     RelatedFormulaDocument formulas(document, &fields, PlainFileFormat());
     CalcCompileOutcome compiled = CompileFormulaText(formulas, text, nullptr);
     if (!compiled.compiled) return *error = "the calculation does not compile: " + text, false;
-    const uint32_t length = uint32_t(text.size()), codeLength = uint32_t(compiled.code.size());
-    auto big = [](uint32_t n) {
-      return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    };
-    text = std::string{1, 0} + big(length) + big(0) + big(codeLength) + big(length) + text +
-           std::string(compiled.code.begin(), compiled.code.end());
+    PackedCalc calc;
+    calc.text = text;
+    calc.code = compiled.code;
+    const std::vector<uint8_t> packed = PackCalcRecord(calc);
+    text.assign(packed.begin(), packed.end());
   }
   char* end = nullptr;
   const unsigned long code = std::strtoul(rest.c_str(), &end, 10);
@@ -533,11 +534,12 @@ bool ReadStep(DocRecord* document, const std::string& line,
       kept->printOptions = true;
     } else if (key == "profile") {
       if (!FromHex(value, &kept->profile) || kept->profile.empty()) return *error = "bad profile", false;
-    } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports") {
-      std::vector<std::string>& list = key == "imports" ? kept->imports
-                                       : key == "sorts" ? kept->sorts
-                                       : key == "finds" ? kept->finds
-                                                        : kept->exports;
+    } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports" || key == "groupby") {
+      std::vector<std::string>& list = key == "imports"   ? kept->imports
+                                       : key == "sorts"   ? kept->sorts
+                                       : key == "finds"   ? kept->finds
+                                       : key == "groupby" ? kept->groupBy
+                                                          : kept->exports;
       list.clear();
       for (size_t from = 0; from <= value.size();) {
         const size_t comma = std::min(value.find(',', from), value.size());
@@ -561,9 +563,27 @@ bool ReadStep(DocRecord* document, const std::string& line,
   return true;
 }
 
+// The field value key of a group-by entry: NAME, or REL::NAME through the
+// relationship of that name.
+bool GroupByKeyOf(DocRecord* document, const std::string& spec, uint8_t* valueKey) {
+  StoreKey relationKey{}, fieldKey{};
+  DocRecord* holder = document;
+  std::string name = spec;
+  const size_t colons = name.find("::");
+  if (colons != std::string::npos) {
+    if (!FindRelationByName(document, name.substr(0, colons), relationKey) ||
+        !ResolveRelation(document, relationKey, true, &holder) || holder == nullptr)
+      return false;
+    name = name.substr(colons + 2);
+  }
+  return FieldKeyByName(holder, name, fieldKey) &&
+         MakeFieldValueKey(relationKey[0] != 0 ? relationKey : nullptr, fieldKey, 1, valueKey);
+}
+
 // The settings kept with a script below [17][5][id]: its sort order [10],
 // its find requests [6][5], its export order [12][1] (packed field
-// references under numbered keys) and export setting [2][15] (as the
+// references under numbered keys), its group-by list [12][2] (field value
+// keys under numbered keys) and export setting [2][15] (as the
 // document keeps its own), and its import order [11], one entry per column
 // under serial keys, a mark (1 imported, 0 left out) and the field's key
 // (empty when left out).
@@ -589,6 +609,19 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
       std::memcpy(value + 1, packed.data(), packed.size());
       KeyFromNumber(key, ++number);
       if (StorePut(order.slot(), key, value) != 0) return *error = "the kept export order was not stored", false;
+    }
+  }
+  if (!settings.groupBy.empty()) {
+    KeyJoin5(list, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(12), KeyOfByte(2));
+    NodeCursor groups(document->mainSlot, list, NodeCursor::Missing::kCreate);
+    if (!groups.open()) return *error = "cannot make the kept group-by list", false;
+    uint16_t number = 0;
+    for (const std::string& field : settings.groupBy) {
+      uint8_t value[kStoreKeyBytes] = {};
+      if (!GroupByKeyOf(document, field, value)) return *error = "no field " + field, false;
+      StoreKey key;
+      KeyFromNumber(key, ++number);
+      if (StorePut(groups.slot(), key, value) != 0) return *error = "the kept group-by list was not stored", false;
     }
   }
   // The export setting and the import profile lie below [2] of the script's

@@ -25,6 +25,9 @@
 #include "filter_picture.h"
 #include "graphic_filter.h"
 #include "registry_defaults.h"
+#include "script_list_models.h"
+#include "step_files.h"
+#include "subsystem_seams.h"
 #include "scrap_state.h"
 #include "scrap_formats.h"
 #include "xapp.h"
@@ -47,6 +50,7 @@ constexpr int kStoreReferenceBox = 1053;
 constexpr int16_t kNoFilterSectionAlert = 712;
 constexpr uint32_t kBetterQuality = 0x62657472;  // 'betr', the recorder's better quality
 constexpr int16_t kMissingFileAlert = 100;  // ^0: the file's name
+constexpr int16_t kStepFileMissing = -43;   // a step's file that cannot be found
 constexpr int16_t kPictureTextsList = 2032, kUnshownValueText = 5;
 
 std::string LoadText(int16_t id) {
@@ -447,7 +451,17 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
   if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
   std::string path;
   bool storeReference = false;
-  if (const int16_t code = RunInsertPictureDialog(&path, &storeReference)) return code;
+  if (documents::StepWithoutDialog(app::ScriptErrors())) {
+    // A script step performed without dialog inserts the file it names,
+    // kept by reference when its own option says so; one naming no file
+    // that can be found inserts nothing.
+    const bool named = app::ResolveStepFilePath(false, &path);
+    storeReference = (app::ScriptErrors().stepOptions & scripts_dialog::kStepStoresReference) != 0;
+    LogEvent("insert picture by script step %s", named ? "naming its file" : "naming no file");
+    if (!named) return kStepFileMissing;
+  } else if (const int16_t code = RunInsertPictureDialog(&path, &storeReference)) {
+    return code;
+  }
   std::vector<ContainerItem> items;
   const int16_t code = ImportedPictureItems(doc, path, storeReference, &items);
   if (code == 0) {

@@ -112,6 +112,19 @@ bool PosterOf(XQTMovie& movie, std::vector<uint8_t>* picture) {
   return made && picture->size() >= 10;
 }
 
+// The Insert Movie dialog with the prompt of a string id (none for 0).
+bool ChooseMovie(int16_t promptId, std::string* path) {
+  CMovieGetDlg dialog;
+  LogEvent("movie-dialog open");
+  if (promptId != 0) LogEvent("movie-dialog prompt %d", int(promptId));
+  if (dialog.DoModal() != IDOK) {
+    LogEvent("insert movie cancelled");
+    return false;
+  }
+  *path = std::string(dialog.GetPathName());
+  return true;
+}
+
 // Opens a movie of the window through the window's player port.
 std::unique_ptr<XQTMovie> OpenInWindow(shell::DocRecord* doc, WindowMoviePort& port, const std::string& path) {
   // The device context is the player's own for the window.
@@ -125,17 +138,7 @@ class WindowInsertHost : public MovieInsertHost {
  public:
   WindowInsertHost(shell::DocRecord* doc, const ContainerTarget& target, WindowMoviePort& port)
       : doc_(doc), target_(target), port_(port) {}
-  bool ChooseMovieFile(int16_t promptId, std::string* path) override {
-    CMovieGetDlg dialog;
-    LogEvent("movie-dialog open");
-    if (promptId != 0) LogEvent("movie-dialog prompt %d", int(promptId));
-    if (dialog.DoModal() != IDOK) {
-      LogEvent("insert movie cancelled");
-      return false;
-    }
-    *path = std::string(dialog.GetPathName());
-    return true;
-  }
+  bool ChooseMovieFile(int16_t promptId, std::string* path) override { return ChooseMovie(promptId, path); }
   bool StepSkipsDialog(std::string* path) override {
     if (!documents::StepWithoutDialog(app::ScriptErrors())) return false;
     if (!app::ResolveStepFilePath(false, path)) path->clear();
@@ -351,6 +354,8 @@ bool ContainerMovieKey(shell::DocRecord* doc, uint32_t character) {
   LogEvent("movie key %u %s", unsigned(character), taken ? "taken" : "passed");
   return taken;
 }
+
+bool RunInsertMovieDialog(std::string* path) { return ChooseMovie(0, path); }
 
 int16_t InsertMovieCommand(shell::DocRecord* doc) {
   ContainerTarget target;

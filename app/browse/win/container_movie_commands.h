@@ -8,6 +8,7 @@
 // container shows the movie's poster and opens like any other.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "container_movie_display.h"
@@ -55,6 +56,9 @@ bool ContainerMovieClick(shell::DocRecord* doc, int h, int v);
 // A key while the movie's container is selected: true when the controller took it.
 bool ContainerMovieKey(shell::DocRecord* doc, uint32_t character);
 
+// The Insert Movie dialog (no prompt): the movie file chosen; false when
+// cancelled.
+bool RunInsertMovieDialog(std::string* path);
 // Insert Movie into the selected container, with no prompt: 0 when stored,
 // else 1.
 int16_t InsertMovieCommand(shell::DocRecord* doc);

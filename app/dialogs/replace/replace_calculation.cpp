@@ -1,23 +1,16 @@
 // The calculation record of a calculated replace.
 #include "replace_calculation.h"
 
-#include "core/byte_order.h"
 #include "replace_options.h"
 #include "calc_byte_code.h"
 #include "calc_compiler.h"
 #include "calc_decompiler.h"
+#include "calc_packed_record.h"
 #include "calc_formula_document.h"
 #include "calc_record_source.h"
 
 namespace tabulo::replace {
 namespace {
-
-// The text's length, when the record holds that much text.
-bool TextLength(const std::vector<uint8_t>& calculation, size_t* length) {
-  if (calculation.size() < 4) return false;
-  *length = ReadBig32(calculation.data());
-  return *length <= calculation.size() - 4;
-}
 
 TFileFormatRec FormatsOf(core::DocRecord* document) {
   TFileFormatRec format = PlainFileFormat();
@@ -25,27 +18,29 @@ TFileFormatRec FormatsOf(core::DocRecord* document) {
   return format;
 }
 
+core::PackedCalc Parts(const std::vector<uint8_t>& calculation) {
+  core::PackedCalc parts;
+  if (!core::UnpackCalcRecord(calculation.data(), calculation.size(), &parts)) parts = core::PackedCalc();
+  return parts;
+}
+
 }  // namespace
 
-std::vector<uint8_t> FormulaReplaceCalculation::Record(const std::string& storedText,
-                                                       const std::vector<uint8_t>& code) {
-  std::vector<uint8_t> record(4);
-  WriteBig32(record.data(), uint32_t(storedText.size()));
-  record.insert(record.end(), storedText.begin(), storedText.end());
-  record.insert(record.end(), code.begin(), code.end());
-  return record;
+std::vector<uint8_t> FormulaReplaceCalculation::Record(const std::string& storedText, const std::vector<uint8_t>& code,
+                                                       uint8_t resultType) {
+  core::PackedCalc parts;
+  parts.resultType = resultType;
+  parts.text = storedText;
+  parts.code = code;
+  return core::PackCalcRecord(parts);
 }
 
 std::string FormulaReplaceCalculation::StoredText(const std::vector<uint8_t>& calculation) {
-  size_t length = 0;
-  if (!TextLength(calculation, &length)) return std::string();
-  return std::string(calculation.begin() + 4, calculation.begin() + 4 + long(length));
+  return Parts(calculation).text;
 }
 
 std::vector<uint8_t> FormulaReplaceCalculation::Code(const std::vector<uint8_t>& calculation) {
-  size_t length = 0;
-  if (!TextLength(calculation, &length)) return {};
-  return std::vector<uint8_t>(calculation.begin() + 4 + long(length), calculation.end());
+  return Parts(calculation).code;
 }
 
 std::string FormulaReplaceCalculation::DisplayText(core::DocRecord* document,
@@ -58,12 +53,12 @@ std::string FormulaReplaceCalculation::DisplayText(core::DocRecord* document,
 }
 
 bool FormulaReplaceCalculation::Compile(core::DocRecord* document, const std::string& text,
-                                        std::vector<uint8_t>* calculation) {
+                                        std::vector<uint8_t>* calculation, uint8_t resultType) {
   core::FieldDocument fields = core::FieldDocumentOf(document);
   core::FieldAreaFormulaDocument formulas(&fields, FormatsOf(document));
   core::CalcCompileOutcome outcome = core::CompileFormulaText(formulas, text, nullptr);
   if (!outcome.compiled) return false;
-  *calculation = Record(outcome.storedText, outcome.code);
+  *calculation = Record(outcome.storedText, outcome.code, resultType);
   return true;
 }
 

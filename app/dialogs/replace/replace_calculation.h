@@ -39,9 +39,13 @@ class FormulaReplaceCalculation : public ReplaceCalculation {
                    core::FieldValue* value) override;
   // The record of a formula text compiled for the document; false (and the
   // calculation unchanged) when the text does not compile.
-  static bool Compile(core::DocRecord* document, const std::string& text, std::vector<uint8_t>* calculation);
-  // The record of a stored text and its code.
-  static std::vector<uint8_t> Record(const std::string& storedText, const std::vector<uint8_t>& code);
+  static bool Compile(core::DocRecord* document, const std::string& text, std::vector<uint8_t>* calculation,
+                      uint8_t resultType = 1);
+  // The record of a stored text and its code: the packed calculation a
+  // stored step keeps (calc_packed_record.h), so that the options a Replace
+  // step keeps carry it as every step calculation is carried.
+  static std::vector<uint8_t> Record(const std::string& storedText, const std::vector<uint8_t>& code,
+                                     uint8_t resultType = 1);
   // The parts of a record; empty when it holds none.
   static std::string StoredText(const std::vector<uint8_t>& calculation);
   static std::vector<uint8_t> Code(const std::vector<uint8_t>& calculation);

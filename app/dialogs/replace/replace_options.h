@@ -12,7 +12,8 @@
 //   4    4    increment, signed
 //   8    4    length of the calculation in bytes, signed
 //   12   256  start value, length-prefixed (up to 255 characters)
-//   268  ...  the calculation (the Specify Calculation dialog's record)
+//   268  ...  the calculation, the packed record a step keeps of one
+//             (calc_packed_record.h), as the Specify Calculation dialog made it
 //
 // The two 32-bit values are big-endian where a step stores the options and in
 // the machine's order in memory; they are swapped when options are read from

@@ -87,6 +87,12 @@ bool ScriptKeepsSetting(DocRecord* document, const uint8_t* scriptId, KeptSettin
   return StoreKeyExists(document->mainSlot, key);
 }
 
+int16_t KeepEmptySetting(DocRecord* document, const uint8_t* scriptId, KeptSetting setting) {
+  StoreKey key;
+  ScriptSettingKey(scriptId, setting, key);
+  return StoreKeyExists(document->mainSlot, key) ? int16_t(0) : StorePutKey(document->mainSlot, key);
+}
+
 KeptSettingsPlan PlanKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptSettingUse& used) {
   KeptSettingsPlan plan;
   for (int n = 0; n < kKeptSettingCount; ++n) {

@@ -35,6 +35,9 @@ using KeptSettingUse = std::array<bool, kKeptSettingCount>;
 // local store; export settings are not copied.
 bool DocumentHasSetting(core::DocRecord* document, KeptSetting setting);
 bool ScriptKeepsSetting(core::DocRecord* document, const uint8_t* scriptId, KeptSetting setting);
+// The setting kept empty by the script (its key alone, no entries below),
+// unless the script keeps it already: 0 or the store's error.
+[[nodiscard]] int16_t KeepEmptySetting(core::DocRecord* document, const uint8_t* scriptId, KeptSetting setting);
 
 KeptSettingsPlan PlanKeptSettings(core::DocRecord* document, const uint8_t* scriptId, const KeptSettingUse& used);
 // Carries the plan out; `replace` says for each asked setting whether the

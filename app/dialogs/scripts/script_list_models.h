@@ -139,6 +139,8 @@ struct ScriptStep {
   uint8_t* OptionBlock();
 };
 enum : uint32_t { kStepSecondBlock = 0x02, kStepFileRef = 0x08, kStepTextAttached = 0x4000, kStepOptionInSecond = 0x10001 };
+// The picture step's file is kept by reference, not embedded.
+constexpr uint32_t kStepStoresReference = 0x800;
 // Sets the record's length byte from its flags.
 void SetStepRecordLength(ScriptStep* step);
 // A step held in memory that refers to another file holds a use of the

@@ -130,6 +130,21 @@ class ProgramExportSource : public CoreExportSource {
 
 }  // namespace
 
+bool RunExportSaveDialog(FileTypeCode* code, std::string* path, const std::function<void(const std::string&)>& trace) {
+  const std::string title = "Export Records to";
+  uint8_t pascalTitle[256];
+  pascalTitle[0] = uint8_t(title.size());
+  std::memcpy(pascalTitle + 1, title.data(), title.size());
+  CExportPutDlg dialog(pascalTitle, nullptr, *code);
+  if (trace)
+    trace("export-dialog types " + std::to_string(dialog.FilterCount()) + " entry " +
+          std::to_string(dialog.OpeningEntry()));
+  if (dialog.DoModal() != IDOK) return false;
+  *code = dialog.code();
+  *path = std::string(dialog.GetPathName());
+  return true;
+}
+
 bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, const ExportScriptStep* script) {
   if (document == nullptr) return false;
   core::DocRecord* source = &document->core;
@@ -138,20 +153,10 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, c
   // The file and the format.
   const QVFS* spec = reinterpret_cast<const QVFS*>(document->fileSpec);
   const std::string documentName(reinterpret_cast<const char*>(spec->name), spec->nameLength);
-  const std::string title = "Export Records to";
-  uint8_t pascalTitle[256];
-  pascalTitle[0] = uint8_t(title.size());
-  std::memcpy(pascalTitle + 1, title.data(), title.size());
   // The save dialog opens on the last export's type; a script step with its
   // file given needs none.
   auto saveDialog = [&](FileTypeCode* code, std::string* path) {
-    CExportPutDlg dialog(pascalTitle, nullptr, *code);
-    host.Trace("export-dialog types " + std::to_string(dialog.FilterCount()) + " entry " +
-               std::to_string(dialog.OpeningEntry()));
-    if (dialog.DoModal() != IDOK) return false;
-    *code = dialog.code();
-    *path = std::string(dialog.GetPathName());
-    return true;
+    return RunExportSaveDialog(code, path, [&host](const std::string& line) { host.Trace(line); });
   };
   FileTypeCode chosen = setting.code;
   std::string path;

@@ -3,6 +3,7 @@
 // the export driver run over the front document's found set.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,11 @@ class ExportCommandHost : public ExchangeAlerts {
     return nullptr;
   }
 };
+
+// The export's save dialog ("Export Records to"), opening on the type
+// `*code` and answering the type and file chosen; false when cancelled.
+// `trace` gets the dialog's types and the entry it opens on.
+bool RunExportSaveDialog(FileTypeCode* code, std::string* path, const std::function<void(const std::string&)>& trace);
 
 // `ExportRecordsCommand`: false to the dispatcher in every case. A running
 // script step hands its options, stored file and stored order.

@@ -8,9 +8,10 @@ target has is kept, another emptied; a condition is compiled again and
 names the target's field; a damaged step arrives as its code alone and
 items too short for their references or claiming too long a reference
 are read within their bytes; the sort order, find requests, import
-and export orders a script keeps arrive in the target's fields (Python's mapping of
-the source's by name and type), and a Replace step's calculation is
-compiled again there; B
+and export orders (with the export's group-by fields) a script keeps
+arrive in the target's fields (Python's mapping of the source's by name
+and type, and in the printed steps by name), and a Replace step's
+calculation is compiled again there; B
 alone resolves everything; three imports of B give the suffix, then 2,
 then 3; a script named "-" keeps its name; the target itself is refused
 with 300.
@@ -50,7 +51,7 @@ script Kept
 step 39 0x60 sorts=Name,Total:desc,Amount
 step 28 0x40 finds=Name=a,Total=>1,Amount=3,--or,Total=2
 step 35 0x40 imports=Name,-,Amount,Total
-step 36 0x40 exports=Name,Amount,Total
+step 36 0x40 exports=Name,Amount,Total groupby=Name,Amount,Total
 """
 
 # A Replace step whose item holds the calculation "Total + 1": the Set
@@ -290,6 +291,53 @@ def main():
           [entry for path, entry in sorted(target_kept.items(), key=lambda item: item[0])
            if re.fullmatch(r"\[12\]\[1\]\[.*\]", path)], want_exports)
     check("two of three exported fields", len(want_exports), 2)
+    # Group-by entries: a field value key without its length byte (for a
+    # field of this file at repetition 1, the field's own key).
+    want_groups = []
+    for path, entry in sorted(source_kept.items(), key=lambda item: item[0]):
+        if re.fullmatch(r"\[12\]\[2\]\[.*\]", path):
+            key = translated(bytes([len(entry)]) + entry)
+            if key is not None:
+                want_groups.append(key[1:])
+    check("the group-by fields in the target's fields",
+          [entry for path, entry in sorted(target_kept.items(), key=lambda item: item[0])
+           if re.fullmatch(r"\[12\]\[2\]\[.*\]", path)], want_groups)
+    check("two of three group-by fields", len(want_groups), 2)
+    # The printed steps, by field name: the sort order and the requests of
+    # the target are the source's with the fields the target lacks (by
+    # name and type) left out.
+    def report(path, script):
+        out, current = {}, None
+        for line in run(args.tqdb, "scripts", path, "--report").splitlines():
+            head = re.match(r"script \d+ (.*)$", line)
+            if head:
+                current = head.group(1)
+            elif current == script:
+                for body in re.findall(r"\[ Sort order: (.*?) \]", line):
+                    out["Sort order"] = body
+                for request in re.findall(r"(Request \d+): ([^;\]]*)", line):
+                    out[request[0]] = request[1].strip()
+        return out
+
+    def carried(field):
+        name = field.split(" ")[0]
+        return name in target_fields and target_fields[name][1] == source_fields[name][1]
+
+    printed_source, printed_target = report(work / "S.TQ5", "Kept"), report(kept, "Kept imported")
+    check("the printed sort order",
+          printed_target.get("Sort order"),
+          "; ".join(f for f in printed_source["Sort order"].split("; ") if carried(f)))
+    for request in ("Request 1", "Request 2"):
+        check(f"the printed {request}", sorted(printed_target.get(request, "").split(", ")),
+              sorted(f for f in printed_source[request].split(", ") if carried(f)))
+    def replace_line(path, script):
+        shown = [line for line in run(args.tqdb, "scripts", path, "--report").split("\nscript ")
+                 if line.split("\n")[0].endswith(" " + script)]
+        return [line.strip() for line in shown[0].splitlines() if "Replace" in line] if shown else []
+
+    check("the printed Replace step", replace_line(kept, "Kept imported"), replace_line(work / "S.TQ5", "Kept"))
+    # Not empty on both sides: the line names the fixture's formula.
+    check("the Replace prints its formula", any("Total + 1" in line for line in replace_line(kept, "Kept imported")), True)
     replace = files.scripts(kept)["Kept imported"][1][4][1]
     length = int.from_bytes(replace[8:12], "big")
     packed = replace[268:268 + length]

@@ -11,7 +11,11 @@
 #include "browse_window.h"
 #include "catalog/catalog.h"
 #include "command_wiring.h"
+#include "container_commands.h"
+#include "container_movie_commands.h"
 #include "copy_recover_wiring.h"
+#include "core_export_source.h"
+#include "export_records_command.h"
 #include "open_document.h"
 #include "relations/relationships.h"
 #include "event_log.h"
@@ -208,20 +212,34 @@ scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, co
 }
 
 // A step's other file chosen as its code calls for: Save a Copy's save
-// dialog with the kind of copy, the open dialog of the code's type for the
-// others (the import step's goes to ChooseImportStepFile); the export,
-// picture and movie dialogs are not offered here.
+// dialog with the kind of copy, the export's save dialog opening on the
+// step's kept format (the document's last export format while it keeps
+// none), the open dialog of the code's type for the others (the import
+// step's goes to ChooseImportStepFile), the Insert Picture dialog with its
+// store-reference choice (an error of its filter list shown there) and
+// the Insert Movie dialog.
 bool ChooseStepFile(shell::DocRecord* window, const scripts_dialog::StepFileRequest& request,
                     scripts_dialog::StepFileAnswer* answer) {
   using scripts_dialog::StepFileDialog;
   constexpr uint32_t kDatabaseType = 0x51565052;  // 'QVPR'
   switch (request.choice.dialog) {
+    case StepFileDialog::kExport: {
+      exchange::FileTypeCode format =
+          request.keptType != 0 ? request.keptType : exchange::GetExportFormatSetting(&window->core).code;
+      if (!exchange::RunExportSaveDialog(&format, &answer->path, [](const std::string& line) { LogEvent("%s", line.c_str()); }))
+        return false;
+      answer->fileType = format;
+      return true;
+    }
     case StepFileDialog::kSaveACopy: {
       uint8_t kind = request.copyKind;
       if (!AskStepCopyFile(*window, request.current, &kind, &answer->path)) return false;
       answer->copyKind = kind;
       return true;
     }
+    case StepFileDialog::kInsertPicture:
+      return browse::RunInsertPictureDialog(&answer->path, &answer->storeReference) == 0;
+    case StepFileDialog::kMovie: return browse::RunInsertMovieDialog(&answer->path);
     case StepFileDialog::kOpen: {
       std::string type = request.choice.fileType == kDatabaseType ? "QVPR" : std::string();
       bool newFile = false;

@@ -23,6 +23,9 @@ COMMANDS = {
     22: 0xC006, 23: 0xC3F4, 29: 0xC015, 32: 0xE141, 35: 0xC3FA,
     36: 0xC3F7, 37: 0xC048, 38: 0xC047, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
     43: 0xC008, 44: 0xC3EF, 45: 0xC3F0, 48: 0xE125, 55: 0xC003, 114: 0xE101,
+    # Insert > Picture and Movie (a file the step names, without the
+    # dialog when it says so),
+    56: 0xC451, 59: 0xC3F8,
     # Insert > Current Date and Current Time, Edit > Insert Object,
     # Records > Replace Contents, View > Show Lines (the text ruler above
     # the records, shown, hidden or toggled by the step's options).
@@ -114,6 +117,8 @@ ORDER = [
     (42, "Page Setup", NO_DIALOG | REFRESH),
     (43, "Print", NO_DIALOG | REFRESH),
     "Objects",
+    (56, "Insert Picture", FILE | NO_DIALOG),
+    (59, "Insert Movie", FILE | NO_DIALOG),
     (78, "Insert Object", ITEM | FILE),
     (104, "Delete Portal Row", NO_DIALOG),
     (67, "Hidden Step", HIDDEN),

@@ -208,7 +208,8 @@ TEST_F(ReplaceDialogs, TheCalculationIsGivenInSpecifyCalculation) {
   ASSERT_TRUE(GetReplaceOptions(options, &chosen));
   EXPECT_EQ(chosen.choice, kCalculatedResult);
   std::vector<uint8_t> expected;
-  ASSERT_TRUE(FormulaReplaceCalculation::Compile(&doc_, "Amount * 3 +\r1", &expected));
+  // The record carries the field's data type as its result type.
+  ASSERT_TRUE(FormulaReplaceCalculation::Compile(&doc_, "Amount * 3 +\r1", &expected, core::kNumberType));
   EXPECT_EQ(chosen.calculation, expected);
   EXPECT_EQ(XGetHandleSize(options), kReplaceOptionsBytes + XSize(expected.size()));
 

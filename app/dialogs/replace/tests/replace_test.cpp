@@ -236,11 +236,20 @@ TEST_F(Replace, AFormulaCompiledForTheFileGivesEachRecordsResult) {
   ReplaceOptions chosen = Options(kCalculatedResult);
   ASSERT_TRUE(FormulaReplaceCalculation::Compile(&doc_, "Amount * 3 + 1", &chosen.calculation));
   EXPECT_EQ(FormulaReplaceCalculation::DisplayText(&doc_, chosen.calculation), "Amount * 3 + 1");
-  // The record: the stored text's length (big-endian), the stored text
-  // naming the field by its key, the byte code.
+  // The record, as a step keeps a calculation: the result type, the
+  // stored text's length (big-endian) at 2 and its offset at 6, the code's
+  // length at 10 and its offset (behind the text) at 14; from byte 18 the
+  // stored text naming the field by its key, then the byte code.
   const std::string stored = FormulaReplaceCalculation::StoredText(chosen.calculation);
-  ASSERT_GE(chosen.calculation.size(), 4u);
-  EXPECT_EQ(ReadBig32(chosen.calculation.data()), stored.size());
+  const std::vector<uint8_t> code = FormulaReplaceCalculation::Code(chosen.calculation);
+  ASSERT_GE(chosen.calculation.size(), 18u);
+  EXPECT_EQ(chosen.calculation[0], 1);
+  EXPECT_EQ(ReadBig32(chosen.calculation.data() + 2), stored.size());
+  EXPECT_EQ(ReadBig32(chosen.calculation.data() + 6), 0u);
+  EXPECT_EQ(ReadBig32(chosen.calculation.data() + 10), code.size());
+  EXPECT_EQ(ReadBig32(chosen.calculation.data() + 14), stored.size());
+  EXPECT_EQ(chosen.calculation.size(), 18 + stored.size() + code.size());
+  EXPECT_EQ(std::string(chosen.calculation.begin() + 18, chosen.calculation.begin() + 18 + long(stored.size())), stored);
   EXPECT_EQ(stored.find("Amount"), std::string::npos) << "the field is kept by name";
   EXPECT_FALSE(FormulaReplaceCalculation::Code(chosen.calculation).empty());
   EXPECT_EQ(FormulaReplaceCalculation::Record(stored, FormulaReplaceCalculation::Code(chosen.calculation)),

@@ -247,7 +247,7 @@ bool SpecifiedCalculation::Specify(core::DocRecord* document, std::vector<uint8_
   record.code = Code(*calculation);
   record.text = DisplayText(document, *calculation);
   if (!fields_dialog::RunSpecifyCalc(fields_dialog::kStepResultMode, record) || record.code.empty()) return false;
-  *calculation = Record(record.storedText, record.code);
+  *calculation = Record(record.storedText, record.code, record.definition.dataType);
   return true;
 }
 

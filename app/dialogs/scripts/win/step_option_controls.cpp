@@ -39,9 +39,10 @@ void KeepFileType(ScriptStep* step, uint32_t type) {
 }
 
 // The step's other file chosen in its code's dialog: stored as its
-// reference (flag 0x08), for Save a Copy the kind of copy in byte 7, and
-// for a step that keeps its file's type the type found in its option
-// block. A step that named no file yet offers the document's own, as a
+// reference (flag 0x08), for Save a Copy the kind of copy in byte 7, for
+// a step that keeps its file's type the type found in its option block,
+// and for the picture step the dialog's store-reference choice (flag
+// 0x800). A step that named no file yet offers the document's own, as a
 // copy of the kind the command starts with.
 bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDialogServices& services) {
   constexpr size_t kCopyKindAt = 7;
@@ -51,7 +52,10 @@ bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDia
   request.current = StepFilePath(document, *step);
   const bool copy = request.choice.dialog == StepFileDialog::kSaveACopy;
   if (copy && !request.current.empty()) request.copyKind = step->record[kCopyKindAt];
-  if (request.choice.detectsType) request.keptType = KeptFileType(*step);
+  // The import steps detect their file's type, the export step's dialog
+  // chooses its format: either is kept in the option block.
+  const bool keepsType = request.choice.detectsType || request.choice.dialog == StepFileDialog::kExport;
+  if (keepsType) request.keptType = KeptFileType(*step);
   StepFileAnswer answer;
   if (!services.chooseStepFile(request, &answer) || answer.path.empty()) return false;
   if (!StoreStepFile(document, step, answer.path)) {
@@ -59,7 +63,10 @@ bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDia
     return false;
   }
   if (copy) step->record[kCopyKindAt] = answer.copyKind;
-  if (request.choice.detectsType && answer.fileType != 0) KeepFileType(step, answer.fileType);
+  if (keepsType && answer.fileType != 0) KeepFileType(step, answer.fileType);
+  if (request.choice.dialog == StepFileDialog::kInsertPicture)
+    step->SetFlags(answer.storeReference ? step->flags() | kStepStoresReference
+                                         : step->flags() & ~kStepStoresReference);
   SetStepRecordLength(step);
   if (services.trace)
     services.trace("script editor chose file of step " + std::to_string(step->code()) + " " + answer.path +

@@ -42,13 +42,15 @@ struct StepFileRequest {
   uint8_t copyKind = 0;
   uint32_t keptType = 0;
 };
-// The file chosen, for Save a Copy the kind of copy chosen with it, and
-// for a step that keeps its file's type the type found (0 leaves the
-// option block as it was).
+// The file chosen, for Save a Copy the kind of copy chosen with it, for
+// a step that keeps its file's type the type found (0 leaves the option
+// block as it was), and for the picture step whether only a reference to
+// the file is to be kept.
 struct StepFileAnswer {
   std::string path;
   uint8_t copyKind = 0;
   uint32_t fileType = 0;
+  bool storeReference = false;
 };
 // The field's name, qualified by its relationship; empty for none.
 std::string StepFieldName(core::DocRecord* document, const std::string& reference);
