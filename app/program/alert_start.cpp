@@ -5,6 +5,7 @@
 
 #include "alert_wiring.h"
 #include "automation_server.h"
+#include "deferred_window_updates.h"
 #include "modal_dialog_wiring.h"
 #include "native_dialogs.h"
 #include "progress.h"
@@ -30,6 +31,7 @@ void StartAlertsAndProgress(HWND mainWindow) {
   InitAssistsCallbacks(&Procs());
   OSInitSupport(&EngineFatal, mainWindow);
   NativeDialogHostSeams().mainWindow = mainWindow;
+  NativeDialogHostSeams().givePutOffPaints = [] { RestoreWindowUpdates(nullptr); };
   InitNativeDialogs();
   StartModalDialogDiscipline();
 }

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Script steps that talk with the user, chosen from the Scripts menu of a
 # copy of the sample that `tqdb build` gives the script "Ask":
-#   Go to Record [1], Show Message [Keep | Change | Skip: "Change the notes
-#   of record 1?"], Set Field [Notes, "Choice " & Status(MessageChoice)],
-#   the same for record 2 with a message whose second button is empty
-#   (Yes | - | No), and for record 3 with the first message again.
+#   Go to Record [1], Go to Layout [Order] (the list layout), Show Message
+#   [Keep | Change | Skip: "Change the notes of record 1?"], Go to Layout
+#   [Orders], Set Field [Notes, "Choice " & Status(MessageChoice)],
+#   the same for record 2 (without the layouts) with a message whose second
+#   button is empty (Yes | - | No), and for record 3 with the first message
+#   again.
 # The first message box must read (tesseract) its text and its three
-# buttons; the second must offer only buttons 100 and 102. The third button
+# buttons, and the list layout must be drawn behind it (a name of its
+# twelfth row read); the second must offer only buttons 100 and 102, and the
+# window behind it must show record 2 (its Notes read by tesseract): each
+# drawn while its box is up, not once the script ends. The third button
 # is clicked in the first box, Escape ends the second, the second button is
 # clicked in the third: after File > Exit, `tqdb records` must hold
 # "Choice 3", "Choice 1" and "Choice 2" in the Notes of records 1 to 3 and
@@ -119,7 +124,10 @@ yes_no=$(message_item Yes "" No "Second record")
     item=$ask
     [ "$n" = 2 ] && item=$yes_no
     echo "step 16 0x22 choice=5:$n"
+    # The first box shows over the list layout, left again after it.
+    [ "$n" = 1 ] && echo "step 6 0x4 layout=Order"
     echo "step 87 0x4000 item=$item"
+    [ "$n" = 1 ] && echo "step 6 0x4 layout=Orders"
     echo 'step 76 0x4001 field=Notes calc="Choice " & Status(MessageChoice)'
   done
   echo "script Hold"
@@ -253,6 +261,10 @@ wait_message 1
 box=$(wait_window '^Message$' "$pid") || fail "no message box window"
 window_reads "$box" "Change the notes of record 1?" first ||
   fail "the message box does not read its message: $(cat "$work/first.txt")"
+# The list layout the script went to is drawn behind the box: its paint,
+# put off while the script ran, is given back when the box opens.
+window_reads "$frame" "Donald Knuth" list ||
+  fail "the window behind the first message box does not show the list layout: $(cat "$work/list.txt")"
 for pair in 100:Keep 101:Change 102:Skip; do
   button_reads "$(trace | grep "^script message button ${pair%%:*} " | tail -1)" "${pair#*:}" ||
     fail "button ${pair%%:*} does not read ${pair#*:}: $(cat "$work/button.txt")"
@@ -264,6 +276,11 @@ wait_message 2
 trace | grep '^script message button' | tail -2 | grep -q '^script message button 101' &&
   fail "the second box shows its empty second button"
 box=$(wait_window '^Message$' "$pid") || fail "no second message box"
+# The script went to record 2 just before: the paint it put off runs once
+# the box is up, so the window behind shows record 2's Notes.
+wait_line "$log" '^browse drawn record 2 ' || fail "record 2 was not drawn behind the second message box"
+window_reads "$frame" "Paid by cheque" behind ||
+  fail "the window behind the second message box does not show record 2: $(cat "$work/behind.txt")"
 keys_to "$box" Escape
 wait_gone "$box" || fail "Escape did not end the second message box"
 

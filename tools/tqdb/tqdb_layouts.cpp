@@ -416,6 +416,7 @@ class Writer {
     std::string name, word;
     in >> name;
     if (name.empty()) return *error = usage, false;
+    name = WithSpaces(name);
     uint8_t key[6];
     if (!CreateLayoutStorage(slot(), name, key)) return *error = "the layout was not created", false;
     LayoutSettings settings;

@@ -6,7 +6,8 @@
 //                                    "hidden" leaves it out of the layouts menu; it
 //                                    prints in N columns WIDTH points wide (across,
 //                                    or down first), on facing pages, within fixed
-//                                    margins (points from the sheet's edges)
+//                                    margins (points from the sheet's edges); "%20"
+//                                    in NAME stands for a space
 //   part KIND HEIGHT [fill RRGGBB] [flags HEX] [every N] [break FIELD]
 //                                    KIND: title-header header leading-summary
 //                                    leading-subsummary body trailing-subsummary

@@ -15,9 +15,11 @@
 #include "event_log.h"
 #include "layout_mode.h"
 #include "main_frame_face.h"
+#include "native_dialogs.h"
 #include "page_background.h"
 #include "port_window.h"
 #include "preview_window.h"
+#include "qv_dialog.h"
 #include "ruler_drawing.h"
 #include "spelling_wiring.h"
 #include "status_area.h"
@@ -75,6 +77,9 @@ void UpdateDocWindow(WindowPtr window, bool force) {
   shell::PaintState state;
   state.force = force;
   state.scriptRunning = ScriptRunning();
+  // A script's message or any dialog it opens shows over its window: the
+  // window is painted under it, not left blank or stale until the run ends.
+  state.dialogUp = GetModalDialogCount() > 0 || GetModalAlertCount() > 0 || IsNativeModalActive();
   state.busyCount = gPaintBusy;
   HRGN visible = XMLWindow::GetVisRgn(window);
   RECT box{};

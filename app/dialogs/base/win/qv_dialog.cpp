@@ -97,6 +97,7 @@ INT_PTR RunUnderModalDiscipline(CDialog* dialog, ModalRunKind kind, bool raiseMo
   EnterModalDepth();
   Counts counts{count, raiseModalCounter};
   dialog->m_pParentWnd = CWnd::FromHandle(GetModalDialogOwner());
+  if (NativeDialogHostSeams().givePutOffPaints) NativeDialogHostSeams().givePutOffPaints();
   ModalPortScope ports;
   return dialog->CDialog::DoModal();
 }

@@ -211,6 +211,7 @@ HWND OpenNativeDialog(int16_t templateId, uint16_t flags) {
   }
   gState.frontDialog = dialog;
   gState.itemHit = 0;
+  if (gHost.givePutOffPaints) gHost.givePutOffPaints();
   if (gState.modalDepth++ == 0 && mainWindow) ::EnableWindow(mainWindow, FALSE);
 
   XHandle recordHandle = _XNewHandleClear(sizeof(NativeDialogRecord));

@@ -38,6 +38,9 @@ struct NativeDialogHost {
   void (*standardFileUsesMainFrame)(bool uses) = nullptr;
   void (*pushPortStack)() = nullptr;
   void (*popPortStack)() = nullptr;
+  // Gives back the paints put off while a script ran: with a dialog up they
+  // may run, so the windows behind it are drawn.
+  void (*givePutOffPaints)() = nullptr;
 };
 NativeDialogHost& NativeDialogHostSeams();
 
