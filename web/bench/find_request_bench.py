@@ -55,10 +55,13 @@ def main():
     native = None
     try:
         with PluginServing(args, work, "field Name text\nfield Amount number\nfield Note text\nsharing multi QWEB\n"
-                           + records, {"found.htm": FORMAT}) as plugin:
+                           + records, {"found.htm": FORMAT, "1k.htm": PAGE_1K}) as plugin:
             status, _, body = http.curl(plugin.port, FIND)
             if status != 200 or body != b"1 Person 25 25\n":
                 sys.exit(f"the find does not answer its record: {status} {body[:200]!r}")
+            status, _, page = http.curl(plugin.port, "/1k.htm")
+            if status != 200 or page != PAGE_1K.encode():
+                sys.exit(f"the plug-in does not serve the 1 KB page: {status} {page[:200]!r}")
             static = os.path.join(work, "static")
             os.makedirs(static)
             os.chmod(static, 0o755)
@@ -76,6 +79,7 @@ def main():
             with nginx_serving(work, static, args.cpu) as nginx_port:
                 sides = [("find, plug-in under Wine", f"http://127.0.0.1:{plugin.port}{FIND}"),
                          ("find's reply, nginx", f"http://127.0.0.1:{nginx_port}/found.htm"),
+                         ("1 KB, plug-in under Wine", f"http://127.0.0.1:{plugin.port}/1k.htm"),
                          ("1 KB, native host", f"http://127.0.0.1:{native_port}/1k.htm"),
                          ("1 KB, nginx", f"http://127.0.0.1:{nginx_port}/1k.htm")]
                 rates = {name: [] for name, _ in sides}
