@@ -29,6 +29,10 @@ namespace {
 
 // The start error of a mail while the server is not running (as for a host that cannot be reached).
 constexpr int kNoMailServer = -5;
+// The dispatcher's reply buffer, and the size past which a large reply's
+// storage is given back after it.
+constexpr int kReplyCapacity = 64000, kReplyGrowStep = 32000;
+constexpr int kLargestKeptReply = 1 << 20;
 
 // A Web folder file the plug-in opened.
 class HandleWebFile : public WebFile {
@@ -111,6 +115,9 @@ struct PluginServer {
   std::unique_ptr<HTTPRouter> router;
   HTTPRequest request;
   Tether* application = nullptr;  // during a request
+  // The dispatcher's reply, made once and emptied for each request: a new
+  // one zeroed its whole capacity every time.
+  std::unique_ptr<CharBuffer> replyText;
   DWORD hostThread = 0;
   UINT wakeUpMessage = 0;
   std::atomic<bool> wakeUpPosted{false};
@@ -181,10 +188,13 @@ RouterSeams MakeRouterSeams(PluginServer& plugin) {
     facts.peerAddress = client_text;
     facts.peer = client;
     // The dispatcher writes the whole reply before the router sends it.
-    CharBuffer whole(64000, 32000);
+    if (!plugin.replyText) plugin.replyText = std::make_unique<CharBuffer>(kReplyCapacity, kReplyGrowStep);
+    CharBuffer& whole = *plugin.replyText;
+    whole.Clear();
     plugin.application->HandleWebRequest(facts, whole);
     reply.Clear();
     reply.AppendBytes(whole.CStr(), whole.Length());
+    if (whole.Capacity() > kLargestKeptReply) plugin.replyText.reset();
   };
   seams.file_not_found_page = [&plugin](const std::string& name, std::string& page) {
     if (!plugin.application) return false;
