@@ -84,7 +84,13 @@ void Trace(const std::string& line) {
   const char* path = std::getenv("TABULO_PLUGIN_TRACE");
   FILE* file = path ? std::fopen(path, "ab") : nullptr;
   if (!file) {
-    std::printf("%s\n", line.c_str());
+    // One write a line, with the line end the runtime's text mode writes:
+    // the runtime's own output asks Wine's server about the console once
+    // for each character.
+    const std::string whole = line + "\r\n";
+    DWORD written = 0;
+    // Without an output to write to the line is lost, as the runtime's would be.
+    (void)::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), whole.data(), DWORD(whole.size()), &written, nullptr);
     return;
   }
   std::fprintf(file, "%s\n", line.c_str());

@@ -13,15 +13,24 @@ never the first two) measures each in turn, every side twice so that a
 busy machine shows as a spread; the table gives requests per second,
 latency and each rate as a share of nginx's static rate. The figures are
 to read, not checked: the script fails only when a server does not answer
-as it should (the find must list its one record).
+as it should (the find must list its one record, the page its bytes).
 
-  web/bench/find_request_bench.py --runner tools/wine-run \\
+With --server-calls the plug-in's sides are measured in calls to the Wine
+server instead (the server's own trace, -d1, read over one wrk run a side):
+calls a request in all and the most frequent ones. Under Wine nearly every
+system call of a request is such a round trip, and the count does not
+change with the machine's load as the rates do; the trace slows the server,
+so no rates are taken then.
+
+  tools/with-display web/bench/find_request_bench.py --runner tools/wine-run \\
       --plugin-host build/windows/app/hosts/plugin-host.exe --modules build/windows/web/plugin/SYSTEM \\
       --tqdb build/windows/tools/tqdb/tqdb.exe --native-host build/native/web/server/web_server_host \\
-      [--cpu 3] [--client-cpus 4,5] [--connections 20] [--seconds 8]
+      [--cpu 3] [--client-cpus 4,5] [--connections 20] [--seconds 8] [--server-calls]
 """
+import collections
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -40,6 +49,25 @@ FIND = "/QVPro?-db=bench.tq5&-format=found.htm&Name=Person%2025&-find"
 PAGE_1K = ("<p>" + "static bytes " * 80)[:1024]
 
 
+def count_server_calls(args, log, sides):
+    """Calls to the Wine server a request over one wrk run a side, read from the server's trace."""
+    print(f"Wine server calls a request, plug-in on CPU {args.cpu}, wrk on {args.client_cpus}: "
+          f"{args.connections} kept connections, {args.seconds} s a side")
+    print(f"{'side':26} {'requests':>9} {'calls/req':>10}  most frequent (calls a request)")
+    for name, url in sides:
+        start = os.path.getsize(log)
+        _, _, _, out = wrk(url, True, args.client_cpus, args.connections, args.seconds)
+        requests = int(re.search(r"(\d+) requests in", out).group(1))
+        with open(log, "rb") as f:
+            f.seek(start)
+            window = f.read()
+        # A request line of the trace: "0128: create_file( ... )"; its reply line has "() = ".
+        calls = collections.Counter(m.group(1).decode() for m in re.finditer(rb"^[0-9a-f]{4}: (\w+)\( ", window, re.M))
+        total = sum(calls.values())
+        top = ", ".join(f"{call} {count / requests:.1f}" for call, count in calls.most_common(6))
+        print(f"{name:26} {requests:9} {total / max(requests, 1):10.1f}  {top}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--runner", "--plugin-host", "--modules", "--tqdb", "--native-host"):
@@ -48,17 +76,29 @@ def main():
     parser.add_argument("--client-cpus", default="4,5")
     parser.add_argument("--connections", type=int, default=20)
     parser.add_argument("--seconds", type=int, default=8)
+    parser.add_argument("--server-calls", action="store_true")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="find-request-bench-")
     os.chmod(work, 0o755)  # nginx's worker reads the files as another user
+    server_log = os.path.join(work, "wineserver.log")
+    if args.server_calls:
+        os.environ["TABULO_WINESERVER_LOG"] = server_log  # read by tools/wine-run as it starts the server
     records = "".join(f"record Person {n:02d}|{n * 13 - 300}|a note of record {n}\n" for n in range(1, RECORDS + 1))
     native = None
     try:
         with PluginServing(args, work, "field Name text\nfield Amount number\nfield Note text\nsharing multi QWEB\n"
-                           + records, {"found.htm": FORMAT}) as plugin:
+                           + records, {"found.htm": FORMAT, "1k.htm": PAGE_1K}) as plugin:
             status, _, body = http.curl(plugin.port, FIND)
             if status != 200 or body != b"1 Person 25 25\n":
                 sys.exit(f"the find does not answer its record: {status} {body[:200]!r}")
+            status, _, page = http.curl(plugin.port, "/1k.htm")
+            if status != 200 or page != PAGE_1K.encode():
+                sys.exit(f"the plug-in does not serve the 1 KB page: {status} {page[:200]!r}")
+            if args.server_calls:
+                count_server_calls(args, server_log,
+                                   [("find, plug-in under Wine", f"http://127.0.0.1:{plugin.port}{FIND}"),
+                                    ("1 KB, plug-in under Wine", f"http://127.0.0.1:{plugin.port}/1k.htm")])
+                return 0
             static = os.path.join(work, "static")
             os.makedirs(static)
             os.chmod(static, 0o755)
@@ -76,6 +116,7 @@ def main():
             with nginx_serving(work, static, args.cpu) as nginx_port:
                 sides = [("find, plug-in under Wine", f"http://127.0.0.1:{plugin.port}{FIND}"),
                          ("find's reply, nginx", f"http://127.0.0.1:{nginx_port}/found.htm"),
+                         ("1 KB, plug-in under Wine", f"http://127.0.0.1:{plugin.port}/1k.htm"),
                          ("1 KB, native host", f"http://127.0.0.1:{native_port}/1k.htm"),
                          ("1 KB, nginx", f"http://127.0.0.1:{nginx_port}/1k.htm")]
                 rates = {name: [] for name, _ in sides}

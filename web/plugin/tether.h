@@ -116,6 +116,8 @@ class Tether : public MacAppln, public WebPlugInSeams {
   // The host, the result of the request and the dispatcher's page writers.
   WebHost* host = nullptr;
   std::unique_ptr<WebResultSet> result;
+  // Format files and pages read once and kept while unchanged.
+  WebFileCache webFiles;
   TetherPageServices pageServices{*this};
   FormatPages pages{host, ReadWebFragment, pageServices, MakeTetherPageSources(*this), request, result};
   GuardSettings guardSettings;

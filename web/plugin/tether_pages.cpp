@@ -19,6 +19,8 @@ namespace tabulo::web {
 namespace {
 
 constexpr int16_t kFileMissing = -1;
+// What reading an empty file gives (a read of no bytes).
+constexpr int16_t kEmptyFileRead = -50;
 
 bool EndsWithDatabaseExtension(const std::string& path) {
   if (path.size() < 4) return false;
@@ -160,16 +162,19 @@ void TetherPageServices::SendNestedMail(const WebRequestParms& nested, WebResult
 
 PageSources MakeTetherPageSources(Tether& tether) {
   PageSources sources;
-  sources.readWebFile = [](const std::string& name, const std::string& folder, CharBuffer& text) -> int16_t {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    std::string opened;
-    if (OpenWebFile(name, &file, folder, &opened) != 0) return kFileMissing;
+  sources.readWebFile = [&tether](const std::string& name, const std::string& folder, CharBuffer& text) -> int16_t {
+    WebFileRead file;
+    if (OpenWebFileCached(tether.webFiles, name, folder, &file) != 0) return kFileMissing;
     text.SetLength(0);
-    if (EndsWithDatabaseExtension(opened)) {
-      ::CloseHandle(file);
+    if (EndsWithDatabaseExtension(file.opened)) {
+      if (file.handle != INVALID_HANDLE_VALUE) ::CloseHandle(file.handle);
       return kDatabaseFileRefused;
     }
-    return text.ReadFromFile(file);
+    if (file.handle != INVALID_HANDLE_VALUE) return text.ReadFromFile(file.handle);
+    // An empty file is refused as an empty read of it is.
+    if (file.bytes->empty()) return kEmptyFileRead;
+    text.AppendBytes(file.bytes->data(), int(file.bytes->size()));
+    return 0;
   };
   sources.readBuiltInPage = [&tether](const std::string& name, CharBuffer& text) {
     size_t length = 0;

@@ -3,6 +3,8 @@
 #include "web_files.h"
 
 #include <cctype>
+#include <memory>
+#include <utility>
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -118,15 +120,20 @@ std::string MakeWebPath(const std::string& name, const std::string& base) {
   return resolved;
 }
 
+// The path of a name below the Web folder, or empty when the name or the
+// request folder may not be served. The names are judged as Windows will
+// see them: climbing ".." dropped.
+std::string ServableWebPathText(const std::string& name, const std::string& base) {
+  if (name.empty() || !IsServableWebName(DropClimbingDots(name)) ||
+      (!base.empty() && !IsServableWebName(DropClimbingDots(base))))
+    return std::string();
+  return MakeWebPathText(MacAppln::ProgramFolder(), GetWebFolderName(), name, WebPathPlace::kBelowWebFolder, base);
+}
+
 int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base, std::string* opened) {
   *file = INVALID_HANDLE_VALUE;
   if (opened) opened->clear();
-  // The names are judged as Windows will see them: climbing ".." dropped.
-  if (name.empty() || !IsServableWebName(DropClimbingDots(name)) ||
-      (!base.empty() && !IsServableWebName(DropClimbingDots(base))))
-    return -1;
-  const std::string text =
-      MakeWebPathText(MacAppln::ProgramFolder(), GetWebFolderName(), name, WebPathPlace::kBelowWebFolder, base);
+  const std::string text = ServableWebPathText(name, base);
   if (text.empty()) return -1;
   std::string resolved, root;
   if (ResolveShortcutsInPath(text, WebFolderPath(), &resolved, &root)) *file = OpenForReading(resolved);
@@ -141,6 +148,50 @@ int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& ba
     return -1;
   }
   if (opened) *opened = final;
+  return 0;
+}
+
+int16_t OpenWebFileCached(WebFileCache& cache, const std::string& name, const std::string& base, WebFileRead* read) {
+  *read = WebFileRead();
+  // Looked up by the path the name resolves to and the Web folder it was
+  // checked against, while the file (every link followed) keeps its stamp.
+  std::string key;
+  const std::string text = ServableWebPathText(name, base);
+  std::string resolved, root;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!text.empty() && ResolveShortcutsInPath(text, WebFolderPath(), &resolved, &root) &&
+      ::GetFileAttributesExA(resolved.c_str(), GetFileExInfoStandard, &data) &&
+      !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    key = root + '\n' + resolved;
+    const FileStamp stamp{uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime,
+                          int64_t(uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow)};
+    if (const CachedWebFile* kept = cache.Find(key, stamp)) {
+      read->bytes = kept->bytes;
+      read->opened = kept->final_path;
+      read->stamp = kept->stamp;
+      return 0;
+    }
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (OpenWebFile(name, &file, base, &read->opened) != 0) return -1;
+  LARGE_INTEGER size{};
+  read->stamp = FileStamp{GetFileWriteTime(file), ::GetFileSizeEx(file, &size) ? int64_t(size.QuadPart) : -1};
+  if (key.empty() || !cache.Takes(read->stamp.size)) {
+    read->handle = file;
+    return 0;
+  }
+  std::string bytes(size_t(read->stamp.size), '\0');
+  size_t got = 0;
+  for (DWORD count = 0; got < bytes.size() && ::ReadFile(file, &bytes[got], DWORD(bytes.size() - got), &count, nullptr) &&
+                        count > 0;)
+    got += count;
+  ::CloseHandle(file);
+  bytes.resize(got);
+  read->bytes = std::make_shared<const std::string>(std::move(bytes));
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  cache.Keep(key, CachedWebFile{read->opened, read->stamp, read->bytes},
+             uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime);
   return 0;
 }
 

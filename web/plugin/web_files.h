@@ -8,9 +8,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "qd_types.h"
+#include "web_file_cache.h"
 
 namespace tabulo::web {
 
@@ -39,6 +41,20 @@ bool ResolveShortcut(const std::string& shortcut, std::string* target);
 // the file opened, shortcuts and links followed: what it is (a database
 // file?) is judged by that name.
 int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base, std::string* opened = nullptr);
+
+// A Web folder file opened by `OpenWebFileCached`: its whole bytes when it
+// is small enough to keep in the cache, else the file open for reading
+// (the caller closes it); its final path and stamp either way.
+struct WebFileRead {
+  std::shared_ptr<const std::string> bytes;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string opened;
+  FileStamp stamp;
+};
+// As `OpenWebFile`, with the same names refused and the same checks of the
+// file opened, through `cache`: a kept file whose stamp has not changed is
+// not opened again. 0 or -1.
+int16_t OpenWebFileCached(WebFileCache& cache, const std::string& name, const std::string& base, WebFileRead* read);
 
 // The text of a fragment file of the Web folder for an XML reply (its name
 // relative to the folder); false when it cannot be opened or read, or when

@@ -73,6 +73,9 @@ void HttpServer::EventLoop() {
     // looked at: the host answers before it stops).
     for (const auto& owned : served_)
       if (owned->phase == Phase::kWithHost && owned->state.load() != kReady) TakeAnswer(owned.get());
+    // A pipelined request found behind an answer goes to the host now, while
+    // its record surely lives (a stop below may end it).
+    HandQueuedToHost();
     Clock::time_point now = Clock::now();
     if (stop_now && !stop_seen) {
       // Requests not answered yet never will be; replies being sent get the grace.
@@ -92,7 +95,7 @@ void HttpServer::EventLoop() {
           continue;
         }
         record->phase = Phase::kWithHost;
-        NotifyReady(record);
+        QueueReady(record);
       }
       if (record->phase == Phase::kWithHost || record->phase == Phase::kDone) continue;
       if (now >= DeadlineOf(record)) PassDeadline(record);
@@ -125,6 +128,8 @@ void HttpServer::EventLoop() {
       entries.push_back(entry);
       polled.push_back(record);
     }
+    // Before the wait: those that became ready above (a held-back password's turn).
+    HandQueuedToHost();
     const int64_t wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
     if (PollSockets(entries.data(), entries.size(), int(std::clamp<int64_t>(wait, 0, kLongestWaitMs))) <= 0) continue;
     if (entries[0].readable || entries[0].failed) {
@@ -143,6 +148,7 @@ void HttpServer::EventLoop() {
       else if (record->phase == Phase::kDraining) Drain(record);
     }
     if (accepting && (entries[1].readable || entries[1].failed)) AcceptWaiting();
+    HandQueuedToHost();
   }
   EndLoop();
   --live_threads_;
@@ -254,7 +260,7 @@ void HttpServer::ExamineInput(ConnectionRecord* record) {
         }
       }
       record->phase = Phase::kWithHost;
-      NotifyReady(record);
+      QueueReady(record);
       return;
     }
     case ReadOutcome::kEnd:

@@ -195,6 +195,20 @@ void HttpServer::NotifyReady(ConnectionRecord* record) {
   if (wake_up_) wake_up_();
 }
 
+void HttpServer::HandQueuedToHost() {
+  if (loop_ready_.empty()) return;
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(ready_mutex_);
+    first = ready_.empty();
+    ready_.insert(ready_.end(), loop_ready_.begin(), loop_ready_.end());
+  }
+  loop_ready_.clear();
+  if (!first) return;
+  ready_signal_.notify_all();
+  if (wake_up_) wake_up_();
+}
+
 bool HttpServer::WaitForReadyRequest(int timeout_ms) {
   std::unique_lock<std::mutex> lock(ready_mutex_);
   return ready_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return !ready_.empty(); });

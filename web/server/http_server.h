@@ -165,6 +165,10 @@ class HttpServer : public ReplySink {
   // the writer gave none.
   void FinishHeader(ConnectionRecord* record, std::string& pending);
   void NotifyReady(ConnectionRecord* record);
+  // The loop's own hand-off: requests found ready in one pass reach the
+  // host together at its end, with one wake-up, instead of one wake-up each.
+  void QueueReady(ConnectionRecord* record) { loop_ready_.push_back(record); }
+  void HandQueuedToHost();
 
   ServerLimits limits_;
   SocketHandle listener_;
@@ -199,6 +203,7 @@ class HttpServer : public ReplySink {
   std::mutex ready_mutex_;
   std::condition_variable ready_signal_;
   std::vector<ConnectionRecord*> ready_;
+  std::vector<ConnectionRecord*> loop_ready_;  // the loop's, this pass
 };
 
 }  // namespace tabulo::web

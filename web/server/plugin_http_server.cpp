@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "http_router.h"
 #include "http_server.h"
@@ -26,6 +29,10 @@ namespace {
 
 // The start error of a mail while the server is not running (as for a host that cannot be reached).
 constexpr int kNoMailServer = -5;
+// The dispatcher's reply buffer, and the size past which a large reply's
+// storage is given back after it.
+constexpr int kReplyCapacity = 64000, kReplyGrowStep = 32000;
+constexpr int kLargestKeptReply = 1 << 20;
 
 // A Web folder file the plug-in opened.
 class HandleWebFile : public WebFile {
@@ -46,6 +53,28 @@ class HandleWebFile : public WebFile {
   HANDLE file_;
 };
 
+// A Web folder file kept whole in the plug-in's file cache; the bytes stay
+// alive while the reply is sent, whatever the cache drops meanwhile.
+class KeptWebFile : public WebFile {
+ public:
+  explicit KeptWebFile(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+  size_t Read(char* buffer, size_t count) override {
+    const size_t taken = std::min(count, bytes_->size() - offset_);
+    std::memcpy(buffer, bytes_->data() + offset_, taken);
+    offset_ += taken;
+    return taken;
+  }
+  bool Skip(int64_t count) override {
+    if (count < 0 || uint64_t(count) > bytes_->size() - offset_) return false;
+    offset_ += size_t(count);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  size_t offset_ = 0;
+};
+
 bool UtcPartsOf(uint64_t fileTime, HttpDateParts* parts) {
   FILETIME time{DWORD(fileTime), DWORD(fileTime >> 32)};
   SYSTEMTIME utc;
@@ -54,15 +83,15 @@ bool UtcPartsOf(uint64_t fileTime, HttpDateParts* parts) {
   return true;
 }
 
-std::unique_ptr<WebFile> OpenModuleWebFile(const std::string& requestPath) {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  std::string opened;
-  if (OpenWebFile(WebFileName(requestPath), &handle, std::string(), &opened) != 0) return nullptr;
-  auto file = std::make_unique<HandleWebFile>(handle);
-  file->target_name = opened.substr(opened.find_last_of("\\/") + 1);
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handle, &size) || !UtcPartsOf(GetFileWriteTime(handle), &file->write_time)) return nullptr;
-  file->size = size.QuadPart;
+std::unique_ptr<WebFile> OpenModuleWebFile(WebFileCache& cache, const std::string& requestPath) {
+  WebFileRead read;
+  if (OpenWebFileCached(cache, WebFileName(requestPath), std::string(), &read) != 0) return nullptr;
+  std::unique_ptr<WebFile> file;
+  if (read.bytes) file = std::make_unique<KeptWebFile>(read.bytes);
+  else file = std::make_unique<HandleWebFile>(read.handle);
+  file->target_name = read.opened.substr(read.opened.find_last_of("\\/") + 1);
+  if (read.stamp.size < 0 || !UtcPartsOf(read.stamp.write_time, &file->write_time)) return nullptr;
+  file->size = read.stamp.size;
   return file;
 }
 
@@ -86,6 +115,9 @@ struct PluginServer {
   std::unique_ptr<HTTPRouter> router;
   HTTPRequest request;
   Tether* application = nullptr;  // during a request
+  // The dispatcher's reply, made once and emptied for each request: a new
+  // one zeroed its whole capacity every time.
+  std::unique_ptr<CharBuffer> replyText;
   DWORD hostThread = 0;
   UINT wakeUpMessage = 0;
   std::atomic<bool> wakeUpPosted{false};
@@ -116,7 +148,10 @@ void ReadSettings(PluginServer& plugin, Tether& application) {
 
 RouterSeams MakeRouterSeams(PluginServer& plugin) {
   RouterSeams seams;
-  seams.open_web_file = OpenModuleWebFile;
+  seams.open_web_file = [&plugin](const std::string& requestPath) -> std::unique_ptr<WebFile> {
+    if (!plugin.application) return nullptr;
+    return OpenModuleWebFile(plugin.application->webFiles, requestPath);
+  };
   // "/QVRes/NAME": the embedded file of that name (in any capitals), served at its stored length.
   seams.find_resource = [&plugin](const std::string& name, std::string& bytes) {
     if (!plugin.application || name.empty() || name.find_first_of("/\\") != std::string::npos) return false;
@@ -153,10 +188,13 @@ RouterSeams MakeRouterSeams(PluginServer& plugin) {
     facts.peerAddress = client_text;
     facts.peer = client;
     // The dispatcher writes the whole reply before the router sends it.
-    CharBuffer whole(64000, 32000);
+    if (!plugin.replyText) plugin.replyText = std::make_unique<CharBuffer>(kReplyCapacity, kReplyGrowStep);
+    CharBuffer& whole = *plugin.replyText;
+    whole.Clear();
     plugin.application->HandleWebRequest(facts, whole);
     reply.Clear();
     reply.AppendBytes(whole.CStr(), whole.Length());
+    if (whole.Capacity() > kLargestKeptReply) plugin.replyText.reset();
   };
   seams.file_not_found_page = [&plugin](const std::string& name, std::string& page) {
     if (!plugin.application) return false;

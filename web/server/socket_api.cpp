@@ -284,8 +284,10 @@ void Wake(SocketHandle s, uint16_t port) {
 
 void DrainWakeSocket(SocketHandle s) {
   char bytes[64];
-  while (recv(s, bytes, sizeof bytes, 0) > 0) {
-  }
+  // One datagram: the server has at most one on its way, and a second one
+  // would only wake the next poll at once. Under Wine every receive is a
+  // server call, the one that finds the queue empty too.
+  (void)recv(s, bytes, sizeof bytes, 0);
 }
 
 void SetAbortiveClose(SocketHandle s) {

@@ -86,7 +86,7 @@ struct PollEntry {
 int PollSockets(PollEntry* entries, size_t count, int timeout_ms);
 
 // A datagram socket on the loopback address that wakes a poll: `port` gets
-// its port; Wake sends it one datagram, DrainWakeSocket reads them all.
+// its port; Wake sends it one datagram, DrainWakeSocket reads one.
 SocketHandle OpenWakeSocket(uint16_t& port);
 void Wake(SocketHandle socket, uint16_t port);
 void DrainWakeSocket(SocketHandle socket);

@@ -30,7 +30,9 @@ controls, the token and user name tags and the XML forms, a value holding a
 tag or an img element shown as text (html5lib finds no img element); format
 names that climb out
 of the Web folder, name a drive or a database give the built-in
-format-not-found page and never the sentinel beside the folder; error pages
+format-not-found page and never the sentinel beside the folder; a format
+file rewritten at the same size renders its new text on the next request
+(three versions, each twice) and is missing once removed; error pages
 from the built-in pages, the Web folder's "Error/" folder and -error; a
 format from a field of the record -recid names; "[qvp-layoutobjects]" of
 layout Entry, read by html.parser: the part band, then each field's DIV at
@@ -721,6 +723,21 @@ def check_format_names(port):
               f"-format={name}: {body[:120]!r}")
 
 
+def check_changed_format_file(port, web, records):
+    """A format file the plug-in keeps in memory: each version (the same size, a new time) renders at once,
+    and a removed one is missing."""
+    path = os.path.join(web, "kept.htm")
+    names = "".join(f"{r['Name'].decode('latin-1')};" for r in records[:2])
+    for word, age in (("one", 60), ("two", 40), ("six", 20)):
+        server.write_aged(path, f"<p>{word} [qvp-record][qvp-field: Name];[/qvp-record]</p>", age)
+        for _ in range(2):
+            _, body = page(port, "-db=pages.tq5&-format=kept.htm&-max=2&-findall")
+            check(body.decode("latin-1") == f"<p>{word} {names}</p>", f"format file version {word}: {body[:120]!r}")
+    os.remove(path)
+    _, body = page(port, "-db=pages.tq5&-format=kept.htm&-max=2&-findall")
+    check(title(body) == "Format file not found", f"a removed format file: {body[:120]!r}")
+
+
 def check_field_format(port, records):
     """-fmtfield: the text of a field of the record -recid names, as a format."""
     _, body = page(port, f"-db=pages.tq5&-fmtfield=Note&-recid={records[6]['id'].decode()}&-find")
@@ -1210,6 +1227,7 @@ def main():
             check_cookies(port, records[60].get("Note", b""), work)
             check_browser(port, work)
             check_format_names(port)
+            check_changed_format_file(port, web, records)
             check_field_format(port, records)
             check_error_pages(port, web)
             check_layout_objects(port)

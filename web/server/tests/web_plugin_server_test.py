@@ -10,7 +10,10 @@ the Web folder; shortcuts made with IShellLinkA: one to a page serves it,
 one to the database file asks for rights, one to the sentinel is refused;
 symbolic links of the file system the same way (one to a page serves it,
 one named as a page to the database file asks for rights, ones to the
-sentinel and to the folder beside the Web folder are refused); headless Chromium's DOM of a served page and its screenshot's
+sentinel and to the folder beside the Web folder are refused); a page the
+plug-in keeps in memory served anew after each change and gone once removed,
+and swapped for a link to a file outside the Web folder of the same size
+and time never serving that file (refused once the time differs); headless Chromium's DOM of a served page and its screenshot's
 pixels; the access log parsed as common log format lines; a stop that ends
 the plug-in; and with the port taken, the port-conflict alert on the display
 (closed with xdotool) while the plug-in stays on.
@@ -165,6 +168,49 @@ def check_shortcuts(port, shortcuts):
             check(got == 200 and served == body, f"{path} through its shortcut or link: 200 and the page, got {got}")
         else:
             check(got == status and body not in served, f"{path} through its shortcut or link: {status}, got {got}")
+
+
+def write_aged(path, text, age):
+    """`text` written to `path` with a last write time `age` seconds ago (an older file is kept in memory)."""
+    if os.path.islink(path):
+        os.remove(path)
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    when = time.time() - age
+    os.utime(path, (when, when))
+
+
+def check_kept_files(port, web, work):
+    """Pages the plug-in keeps in memory: a change is served at once, a page swapped for a link to a file
+    outside the Web folder (with the same size and time, so that nothing but the link tells) never serves it."""
+    page = os.path.join(web, "kept.htm")
+    versions = ["<p>first version</p>", "<p>other version</p>", "<p>third version</p>"]
+    for n, text in enumerate(versions):
+        write_aged(page, text, 60 - 10 * n)
+        for _ in range(2):
+            status, _, body = http.curl(port, "/kept.htm")
+            check(status == 200 and body == text.encode(), f"version {n + 1} of a page served: {status} {body!r}")
+    os.remove(page)
+    status, _, body = http.curl(port, "/kept.htm")
+    check(status == 404, f"a removed page is gone: {status} {body[:80]!r}")
+    outside = os.path.join(work, "outside.htm")
+    write_aged(page, versions[0], 60)
+    write_aged(outside, "<p>OUTSIDESECRET</p>", 0)
+    check(len(versions[0]) == len("<p>OUTSIDESECRET</p>"), "the outside file has the page's size")
+    status, _, body = http.curl(port, "/kept.htm")
+    check(status == 200 and body == versions[0].encode(), f"the page before the swap: {status}")
+    shutil.copystat(page, outside)
+    os.remove(page)
+    os.symlink(outside, page)
+    for age in (None, 30):
+        if age is not None:
+            write_aged(outside, "<p>OUTSIDESECRET</p>", age)
+        status, _, body = http.curl(port, "/kept.htm")
+        check(b"SECRET" not in body and status in (200, 404),
+              f"a page swapped for a link to an outside file ({'its time' if age is None else 'a new time'}): "
+              f"{status} {body[:80]!r}")
+    check(status == 404, f"the link is refused once its target's time differs: {status}")
+    os.remove(page)
 
 
 def png_pixels(path):
@@ -330,6 +376,7 @@ def main():
         if not http.failures:
             http.timed(check_files, port, files)
             http.timed(check_shortcuts, port, shortcuts)
+            http.timed(check_kept_files, port, web, work)
             http.timed(check_chromium, port, work)
         open(stop_file, "w").close()
         try:
