@@ -66,16 +66,10 @@ KNOWN_FEATURE_CIRCLES = [
 # by "declaring folder: name": each still to be made a callback that the
 # higher folder registers downward. None may be added.
 KNOWN_UPWARD_DEFINITIONS = {
-    "runtime/win: AppendBarCommand", "runtime/win: AppendFormatSubMenus", "runtime/win: AppendLinkItem",
-    "runtime/win: AppendObjectVerbs", "runtime/win: AppendSubMenuByName",
-    "runtime/win: CallCommandSeam", "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
-    "runtime/win: EnabledBarMenuCopy", "runtime/win: ExitActiveField", "runtime/win: FindCommandIn",
-    "runtime/win: GatherMenuFacts", "runtime/win: GetCommandMenuBar",
-    "runtime/win: IsObjectVerbEnabled", "runtime/win: LogContextMenuItems", "runtime/win: MenuBarModes",
-    "runtime/win: MenuListText", "runtime/win: MenuLoop", "runtime/win: MenuObject",
-    "runtime/win: MenuOpened", "runtime/win: PerformCommand", "runtime/win: ProgramTestHooks",
-    "runtime/win: RebuildMenuBar", "runtime/win: RefreshScriptsMenuIfOpening",
-    "runtime/win: RegisterWheelMessage", "runtime/win: ShowModeContextMenu",
+    "runtime/win: AppendObjectVerbs", "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
+    "runtime/win: EnabledBarMenuCopy", "runtime/win: ExitActiveField", "runtime/win: GatherMenuFacts",
+    "runtime/win: MenuBarModes", "runtime/win: PerformCommand", "runtime/win: RebuildMenuBar",
+    "runtime/win: RefreshScriptsMenuIfOpening", "runtime/win: ShowModeContextMenu",
     "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
 }
 # What all views use of the running program: below every feature's views.

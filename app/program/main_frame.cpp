@@ -697,6 +697,21 @@ MainFrameCalls MainFrameAnswers() {
   calls.postMenuBarRebuild = [] {
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
   };
+  calls.window = []() -> HWND {
+    CQVMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->m_hWnd : nullptr;
+  };
+  calls.commandMenuBar = []() -> CWinMenu* {
+    CQVMainFrame* frame = MainFrame();
+    if (frame == nullptr) return nullptr;
+    if (frame->kioskMode) {
+      shell::DocRecord* front = FrontDocument();
+      return frame->GetModeMenuBar(front != nullptr ? front->mode : shell::kBrowseMode);
+    }
+    HMENU shown = ::GetMenu(frame->m_hWnd);
+    CMenu* object = shown != nullptr ? CMenu::FromHandlePermanent(shown) : nullptr;
+    return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
+  };
   return calls;
 }
 

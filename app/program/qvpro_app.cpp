@@ -115,11 +115,6 @@ CQVProApp* GetProApp() { return static_cast<CQVProApp*>(AfxGetApp()); }
 automation::AutomationHold& automation::Hold() { return GetProApp()->automation; }
 bool automation::StartedForAutomation() { return GetProApp()->startedForAutomation; }
 
-TestHooks* ProgramTestHooks() {
-  CQVProApp* app = GetProApp();
-  return app != nullptr ? app->testHooks : nullptr;
-}
-
 BOOL CQVProApp::MinimumSystemEnvironment() {
   if (XApp::MinimumSystemEnvironment()) return TRUE;
   ::MessageBoxA(nullptr, LoadText(kSystemRefusedString).c_str(), LoadText(kCaptionString).c_str(),
@@ -131,7 +126,9 @@ bool CQVProApp::LoadResourceLibrary() {
   // Only the library in the program's own folder, by its full path.
   HINSTANCE library = XLoadResourceLibrary("QVRSRC.DLL");
   if (library == nullptr) return false;
-  MakeShellState(std::make_unique<WindowsCursorHost>(), std::make_unique<WindowsTickHost>()).resourceLibrary = library;
+  ShellState& state = MakeShellState(std::make_unique<WindowsCursorHost>(), std::make_unique<WindowsTickHost>());
+  state.resourceLibrary = library;
+  state.testHooks = testHooks;  // the views reach them through the shell's state
   return true;
 }
 

@@ -126,25 +126,6 @@ bool RegisterProgramCommandSeams(shell::SeamHandlerTable& table, shell::Seam* ta
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
-int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {
-  if (call.seam == Seam::FrameworkCommand)
-    return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
-  ShellState* state = Shell();
-  const shell::SeamHandler handler = state != nullptr ? state->commandSeams.Find(call.seam) : nullptr;
-  return handler != nullptr ? handler(doc, call) : 0;  // a handler of a subsystem not filled in yet
-}
-
-int32_t CallCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call) {
-  WindowsCommandSeams seams(nullptr);
-  return seams.Call(doc, call);
-}
-
-std::string ResourceMenuTexts::Item(int16_t list, int index) {
-  XString text;
-  XGetIndString(text, list, index, true);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
-
 shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) { return GatherFeatureMenuFacts(doc); }
 
 shell::CommandContext GatherCommandContext() {

@@ -19,8 +19,6 @@ namespace tabulo::app {
 
 // The moment as the dispatcher sees it.
 shell::CommandContext GatherCommandContext();
-// The holder and position of a numbered submenu anywhere in a menu tree.
-bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
 
 // The verbs of the selected OLE object: appended to `menu` as items
 // 0x8200 + n; the result says whether the object may be edited (false with
@@ -34,7 +32,6 @@ bool CanEditSelectedObject(shell::DocRecord* doc);
 // Each appends at the end of `menu`; what is missing from the bar is left
 // out and a failed insertion leaves the menu as it was.
 void CopyMenuCommand(XMenu* menu, uint16_t command);
-void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
 void AppendEditCommands(XMenu* menu);
 
 // One line per item (depth, number or "popup", "E" or "G", the mark, the

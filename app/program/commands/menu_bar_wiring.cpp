@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "command_wiring.h"
@@ -22,55 +21,6 @@
 #include "xresource.h"
 
 namespace tabulo::app {
-
-unsigned MSWHEEL_ROLLMSG = 0;
-
-namespace {
-
-// The bar's pop-ups are partly the resource's own (no menu object), so the
-// item and the submenu are looked up in the menu tree itself.
-bool FindItem(HMENU menu, const std::function<bool(const MENUITEMINFOA&)>& match, HMENU* holder, int* position) {
-  int count = ::GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_SUBMENU;
-    if (!::GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
-    if (match(info)) {
-      *holder = menu;
-      *position = i;
-      return true;
-    }
-    if (info.hSubMenu != nullptr && FindItem(info.hSubMenu, match, holder, position)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string MenuListText(int16_t list, int index) {
-  XString text;
-  XGetIndString(text, list, index, false);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
-
-XMenu* MenuObject(HMENU menu) {
-  CMenu* object = menu != nullptr ? CMenu::FromHandlePermanent(menu) : nullptr;
-  return object != nullptr && object->IsKindOf(RUNTIME_CLASS(XMenu)) ? static_cast<XMenu*>(object) : nullptr;
-}
-
-bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position) {
-  return menu != nullptr && FindItem(menu, [command](const MENUITEMINFOA& info) {
-           return info.hSubMenu == nullptr && info.wID == command;
-         }, holder, position);
-}
-
-bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position) {
-  return menu != nullptr && FindItem(menu, [id](const MENUITEMINFOA& info) {
-           XMenu* sub = MenuObject(info.hSubMenu);
-           return sub != nullptr && sub->GetID() == id;
-         }, holder, position);
-}
 
 namespace {
 
@@ -231,26 +181,6 @@ void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
   if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
   FillRecentFilesItem();
   if (TestHooks* hooks = ProgramTestHooks(); kind == 0 && hooks != nullptr) hooks->MenuBarShown(false);
-}
-
-namespace {
-bool gInMenuLoop = false;
-}  // namespace
-
-void MenuLoop(bool active) { gInMenuLoop = active; }
-
-void MenuOpened(HMENU popup) {
-  CQVMainFrame* frame = Frame();
-  TestHooks* hooks = ProgramTestHooks();
-  if (frame == nullptr || hooks == nullptr || !gInMenuLoop) return;
-  HMENU bar = ::GetMenu(frame->m_hWnd);
-  for (int i = 0, count = ::GetMenuItemCount(bar); i < count; ++i)
-    if (::GetSubMenu(bar, i) == popup) return hooks->MenuBarShown(true);
-}
-
-unsigned RegisterWheelMessage() {
-  if (MSWHEEL_ROLLMSG == 0) MSWHEEL_ROLLMSG = ::RegisterWindowMessageA("MSWHEEL_ROLLMSG");
-  return MSWHEEL_ROLLMSG;
 }
 
 }  // namespace tabulo::app

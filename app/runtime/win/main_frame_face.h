@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+class CWinMenu;
+
 namespace tabulo::app {
 
 // The main frame's answers, one for each call below.
@@ -21,6 +23,8 @@ struct MainFrameCalls {
   std::function<void()> leaveFullScreen;
   std::function<void(uint8_t mode)> hideModeBars;
   std::function<void(uint8_t mode)> showModeBars;
+  std::function<HWND()> window;
+  std::function<CWinMenu*()> commandMenuBar;  // GetCommandMenuBar (context_menus.h)
 };
 
 constexpr UINT kStatusBarId = 0xE801;
@@ -44,5 +48,7 @@ void LeaveFrameFullScreen();
 // or shown again as remembered.
 void HideFrameModeBars(uint8_t mode);
 void ShowFrameModeBars(uint8_t mode);
+// The frame's window; null while there is none.
+HWND MainFrameWindow();
 
 }  // namespace tabulo::app

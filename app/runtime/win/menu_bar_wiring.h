@@ -31,6 +31,8 @@ std::string MenuListText(int16_t list, int index);
 XMenu* MenuObject(HMENU menu);
 // The holder and position of a command anywhere in a menu tree.
 bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position);
+// The holder and position of a numbered submenu anywhere in a menu tree.
+bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
 // The user's menu loop on the frame's bar begins (true) or ends.
 void MenuLoop(bool active);
 // A pop-up of the frame's bar was opened: during the user's menu loop the

@@ -20,6 +20,7 @@
 
 namespace tabulo::app {
 
+class TestHooks;
 class WindowsFontServices;
 
 struct ShellState {
@@ -37,6 +38,7 @@ struct ShellState {
   MainFrameCalls mainFrame;                      // put in place as the program makes its frame
   ScriptEngineCalls scripts;                     // the script engine's, put in place at start-up
   DocumentWindowCalls documentWindows;           // the document windows', put in place at start-up
+  TestHooks* testHooks = nullptr;                // the test variant's (test_hooks.h); none in the product
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;
