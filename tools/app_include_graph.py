@@ -63,15 +63,10 @@ KNOWN_FEATURE_CIRCLES = [
      "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
-# by "declaring folder: name": each still to be made a callback that the
-# higher folder registers downward. None may be added.
-KNOWN_UPWARD_DEFINITIONS = {
-    "runtime/win: AppendObjectVerbs", "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
-    "runtime/win: EnabledBarMenuCopy", "runtime/win: ExitActiveField", "runtime/win: GatherMenuFacts",
-    "runtime/win: MenuBarModes", "runtime/win: PerformCommand", "runtime/win: RebuildMenuBar",
-    "runtime/win: RefreshScriptsMenuIfOpening", "runtime/win: ShowModeContextMenu",
-    "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
-}
+# by "declaring folder: name": each a call upward still to be made a callback
+# that the higher folder registers downward. None is left: a new one is
+# refused.
+KNOWN_UPWARD_DEFINITIONS = set()
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)
 

@@ -12,6 +12,7 @@
 #include "feature_calls.h"
 #include "feature_command_seams.h"
 #include "frame_placement.h"
+#include "frame_commands.h"
 #include "help_path.h"
 #include "ruler_drawing.h"
 #include "ole_objects.h"
@@ -187,6 +188,8 @@ BOOL CQVProApp::InitApplication() {
   // Two features wired to one command is a fault of the build, found by any
   // start of the program rather than by the one user who picks that command.
   if (!RegisterFeatureCommandSeams(Shell()->commandSeams)) return FALSE;
+  // The views reach the command wiring through its answers, from the first window on.
+  InstallCommandWiringCalls();
   if (!XApp::InitApplication()) return FALSE;
   startedForAutomation = RunEmbedded() || RunAutomated();
   // Start-up's status messages go to the splash window while it is up.

@@ -25,7 +25,9 @@ constexpr int16_t kObjectVerbMenu = 25;
 
 }  // namespace
 
-XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId) {
+namespace {
+
+XMenu* CopyEnabledBarMenu(uint16_t memberCommand, int16_t copyId) {
   HMENU bar = CommandBarHandle();
   HMENU holder = nullptr;
   int position = 0;
@@ -60,6 +62,8 @@ XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId) {
   }
   return copy;
 }
+
+}  // namespace
 
 void CopyMenuCommand(XMenu* menu, uint16_t command) {
   HMENU holder = nullptr;
@@ -119,7 +123,9 @@ bool RebuildObjectVerbMenu(shell::DocRecord* doc) {
   return editable;
 }
 
-void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
+namespace {
+
+void AppendSelectedObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
   HMENU holder = nullptr;
   int position = 0;
   if (menu == nullptr || ObjectVerbMenu(&holder, &position) == nullptr) return;
@@ -135,6 +141,13 @@ void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
     if (first < 0) first = enabled ? int(menu->GetMenuItemCount()) - 1 : -2;
   }
   if (first >= 0) menu->SetMenuDefaultItem(UINT(first), TRUE);
+}
+
+}  // namespace
+
+void AddContextMenuAnswers(CommandWiringCalls& calls) {
+  calls.enabledBarMenuCopy = CopyEnabledBarMenu;
+  calls.appendObjectVerbs = AppendSelectedObjectVerbs;
 }
 
 }  // namespace tabulo::app

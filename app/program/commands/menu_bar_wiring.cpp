@@ -12,7 +12,8 @@
 #include "frame_commands.h"
 #include "layout_mode.h"
 #include "layout_tab_order.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
+#include "menu_bar_mode.h"
 #include "ole_objects.h"
 #include "scripts/win/script_wiring.h"
 #include "subsystem_seams.h"
@@ -28,26 +29,22 @@ constexpr int16_t kScriptsMenu = 8;
 // Define Scripts and the separator under it.
 constexpr int kScriptsMenuFixedItems = 2;
 
-CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
-
 bool FindCommand(uint16_t command, HMENU* holder, int* position) {
-  CQVMainFrame* frame = Frame();
-  return frame != nullptr && FindCommandIn(::GetMenu(frame->m_hWnd), command, holder, position);
+  HWND frame = MainFrameWindow();
+  return frame != nullptr && FindCommandIn(::GetMenu(frame), command, holder, position);
 }
 
 bool FindSubmenu(int16_t id, HMENU* holder, int* position) {
-  CQVMainFrame* frame = Frame();
-  return frame != nullptr && FindSubmenuIn(::GetMenu(frame->m_hWnd), id, holder, position);
+  HWND frame = MainFrameWindow();
+  return frame != nullptr && FindSubmenuIn(::GetMenu(frame), id, holder, position);
 }
 
 class FrameMenuBars : public shell::MenuBarHost {
  public:
-  bool KioskMode() override { return Frame() != nullptr && Frame()->kioskMode; }
+  bool KioskMode() override { return FrameKioskMode(); }
   bool OleActiveInPlace() override { return OleObjectActiveInPlace(); }
   bool TabOrderEditorOpen() override { return TabOrderEditorUp(); }
-  void SetModeMenuBar(uint8_t newMode, uint8_t oldMode) override {
-    if (CQVMainFrame* frame = Frame(); frame != nullptr) frame->SetModeMenuBar(newMode, oldMode);
-  }
+  void SetModeMenuBar(uint8_t newMode, uint8_t oldMode) override { SetFrameModeMenuBar(newMode, oldMode); }
   // The bars share the numbered submenus, menu 8 among them, so every bar
   // already holds the application's scripts menu: its items after the fixed
   // ones are the front document's shown scripts.
@@ -59,7 +56,7 @@ class FrameMenuBars : public shell::MenuBarHost {
   }
   void ShowSizePalette(bool show) override { ShowLayoutSizePalette(FrontDocument(), show); }
   void DrawMenuBar() override {
-    if (CQVMainFrame* frame = Frame(); frame != nullptr) ::DrawMenuBar(frame->m_hWnd);
+    if (HWND frame = MainFrameWindow()) ::DrawMenuBar(frame);
   }
   bool BarHasCommand(uint16_t command) override {
     HMENU holder = nullptr;
@@ -146,7 +143,6 @@ void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSyste
   }
 }
 
-
 namespace {
 
 constexpr int16_t kRecentFilesMenu = 136;
@@ -161,26 +157,31 @@ void FillRecentFilesItem() {
   ::EnableMenuItem(holder, UINT(position), MF_BYPOSITION | (count > 0 ? MF_ENABLED : MF_GRAYED));
 }
 
-}  // namespace
-
-shell::MenuBarModes& MenuBarModes() {
+shell::MenuBarModes& Modes() {
   static FrameMenuBars host;
   static shell::MenuBarModes modes(host);
   return modes;
 }
+
+void RebuildFrameMenuBar(shell::DocRecord* doc, int16_t kind) {
+  Modes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
+  HMENU fileMenu = nullptr;
+  int exitAt = 0;
+  if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
+  FillRecentFilesItem();
+  if (TestHooks* hooks = ProgramTestHooks(); kind == 0 && hooks != nullptr) hooks->MenuBarShown(false);
+}
+
+}  // namespace
 
 void RefreshScriptsMenuIfOpening(HMENU popup) {
   XMenu* menu = MenuObject(popup);
   if (menu != nullptr && menu->GetID() == kScriptsMenu) RefreshScriptsMenu(FrontDocument(), popup, kScriptsMenuFixedItems);
 }
 
-void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
-  MenuBarModes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
-  HMENU fileMenu = nullptr;
-  int exitAt = 0;
-  if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
-  FillRecentFilesItem();
-  if (TestHooks* hooks = ProgramTestHooks(); kind == 0 && hooks != nullptr) hooks->MenuBarShown(false);
+void AddMenuBarAnswers(CommandWiringCalls& calls) {
+  calls.rebuildMenuBar = RebuildFrameMenuBar;
+  calls.switchMenuBarForMode = [](shell::DocRecord* doc) { return Modes().SwitchMenuBarForMode(doc); };
 }
 
 }  // namespace tabulo::app

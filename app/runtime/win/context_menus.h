@@ -4,7 +4,7 @@
 // context menus from its items, string-list texts, the open-link item, the
 // format submenus and the verbs of a selected OLE object.
 // The bar is the main frame's answer (main_frame_face.h); the copy of a bar's
-// menu and the object verbs are made in program/commands/context_menus.cpp.
+// menu and the object verbs are the command wiring's (command_wiring_calls.h).
 #pragma once
 #include <windows.h>
 

@@ -34,6 +34,14 @@ HWND MainFrameWindow() {
   const MainFrameCalls* frame = Frame();
   return frame != nullptr && frame->window ? frame->window() : nullptr;
 }
+void SetFrameModeMenuBar(uint8_t newMode, uint8_t oldMode) {
+  if (const MainFrameCalls* frame = Frame(); frame != nullptr && frame->setModeMenuBar)
+    frame->setModeMenuBar(newMode, oldMode);
+}
+bool FrameToolBarVisible(UINT command) {
+  const MainFrameCalls* frame = Frame();
+  return frame != nullptr && frame->toolBarVisible && frame->toolBarVisible(command);
+}
 CWinMenu* GetCommandMenuBar() {
   const MainFrameCalls* frame = Frame();
   return frame != nullptr && frame->commandMenuBar ? frame->commandMenuBar() : nullptr;
