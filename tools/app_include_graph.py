@@ -203,9 +203,10 @@ def two_way_pairs(features):
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])+\'')
 # A statement at column 0 (namespace scope, as the code is laid out) that
-# names a free function: a declaration ends in ';', a definition opens '{'.
-# Qualified names (`Class::Member`) and file-local functions are not matched.
-FUNCTION_HEAD = (r"^(?!return\b|typedef\b|using\b|static\b|friend\b|template\b|else\b|#)"
+# names a free function, an attribute (`[[nodiscard]]`) before it or not: a
+# declaration ends in ';', a definition opens '{'. Qualified names
+# (`Class::Member`) and file-local functions are not matched.
+FUNCTION_HEAD = (r"^(?:\[\[\w+\]\]\s*)?(?!return\b|typedef\b|using\b|static\b|friend\b|template\b|else\b|#)"
                  r"[A-Za-z_][\w:<>,*&\s]*?[\s*&]([A-Za-z_]\w*)\s*\(([^;{}]*)\)\s*(?:const\s*)?(?:noexcept\s*)?")
 DECLARATION = re.compile(FUNCTION_HEAD + ";", re.M)
 DEFINITION = re.compile(FUNCTION_HEAD + r"\{", re.M)
