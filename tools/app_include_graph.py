@@ -63,21 +63,10 @@ KNOWN_FEATURE_CIRCLES = [
      "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
-# by "declaring folder: name": each still to be made a callback that the
-# higher folder registers downward. None may be added.
-KNOWN_UPWARD_DEFINITIONS = {
-    "runtime/win: AppendBarCommand", "runtime/win: AppendFormatSubMenus", "runtime/win: AppendLinkItem",
-    "runtime/win: AppendObjectVerbs", "runtime/win: AppendSubMenuByName",
-    "runtime/win: CallCommandSeam", "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
-    "runtime/win: EnabledBarMenuCopy", "runtime/win: ExitActiveField", "runtime/win: FindCommandIn",
-    "runtime/win: GatherMenuFacts", "runtime/win: GetCommandMenuBar",
-    "runtime/win: IsObjectVerbEnabled", "runtime/win: LogContextMenuItems", "runtime/win: MenuBarModes",
-    "runtime/win: MenuListText", "runtime/win: MenuLoop", "runtime/win: MenuObject",
-    "runtime/win: MenuOpened", "runtime/win: PerformCommand", "runtime/win: ProgramTestHooks",
-    "runtime/win: RebuildMenuBar", "runtime/win: RefreshScriptsMenuIfOpening",
-    "runtime/win: RegisterWheelMessage", "runtime/win: ShowModeContextMenu",
-    "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
-}
+# by "declaring folder: name": each a call upward still to be made a callback
+# that the higher folder registers downward. None is left: a new one is
+# refused.
+KNOWN_UPWARD_DEFINITIONS = set()
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)
 
@@ -214,9 +203,10 @@ def two_way_pairs(features):
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])+\'')
 # A statement at column 0 (namespace scope, as the code is laid out) that
-# names a free function: a declaration ends in ';', a definition opens '{'.
-# Qualified names (`Class::Member`) and file-local functions are not matched.
-FUNCTION_HEAD = (r"^(?!return\b|typedef\b|using\b|static\b|friend\b|template\b|else\b|#)"
+# names a free function, an attribute (`[[nodiscard]]`) before it or not: a
+# declaration ends in ';', a definition opens '{'. Qualified names
+# (`Class::Member`) and file-local functions are not matched.
+FUNCTION_HEAD = (r"^(?:\[\[\w+\]\]\s*)?(?!return\b|typedef\b|using\b|static\b|friend\b|template\b|else\b|#)"
                  r"[A-Za-z_][\w:<>,*&\s]*?[\s*&]([A-Za-z_]\w*)\s*\(([^;{}]*)\)\s*(?:const\s*)?(?:noexcept\s*)?")
 DECLARATION = re.compile(FUNCTION_HEAD + ";", re.M)
 DEFINITION = re.compile(FUNCTION_HEAD + r"\{", re.M)

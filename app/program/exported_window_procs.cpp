@@ -6,6 +6,7 @@
 #include "choice_fields.h"
 #include "command_wiring.h"
 #include "event_log.h"
+#include "frame_commands.h"
 #include "key_events.h"
 #include "layout_mode.h"
 #include "port_window.h"

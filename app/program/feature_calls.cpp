@@ -1,9 +1,12 @@
 // The features' calls into one another, put in place: see the header.
 #include "feature_calls.h"
 
+#include "browse/win/browse_command_seams.h"
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
 #include "documents/win/document_windows.h"
+#include "feature_menu_facts.h"
+#include "frame_commands.h"
 #include "layout/win/format_dialog_caption.h"
 #include "layout/win/layout_mode.h"
 #include "layout/win/layout_text_format.h"
@@ -72,5 +75,12 @@ void InstallFeatureCalls() {
 }
 
 void InstallMainFrameCalls() { Shell()->mainFrame = MainFrameAnswers(); }
+
+void InstallCommandWiringCalls() {
+  CommandWiringCalls calls = CommandWiringAnswers();
+  calls.gatherMenuFacts = GatherFeatureMenuFacts;
+  calls.exitActiveField = ExitBrowseActiveField;
+  Shell()->commandWiring = calls;
+}
 
 }  // namespace tabulo::app

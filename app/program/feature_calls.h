@@ -3,7 +3,8 @@
 // spelling; the text format dialog into layout mode's selection for its
 // title; the password check into browse mode when a password's access
 // changed; every view into the script engine, and the hosts dialogs and
-// the windows' drawing into the document windows. The one place that ties
+// the windows' drawing into the document windows; the views into the command
+// wiring and the main frame. The one place that ties
 // those features together.
 #pragma once
 
@@ -13,5 +14,9 @@ void InstallFeatureCalls();
 // The main frame's answers put in the shell's state, for the views below it
 // (main_frame_face.h); as the frame is made, before any window asks.
 void InstallMainFrameCalls();
+// The command wiring's answers with the menu facts of every feature and
+// browse mode's active field (command_wiring_calls.h); at the start, before
+// the first window.
+void InstallCommandWiringCalls();
 
 }  // namespace tabulo::app

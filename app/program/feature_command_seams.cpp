@@ -2,7 +2,6 @@
 #include "feature_command_seams.h"
 
 #include "browse/win/browse_command_seams.h"
-#include "command_wiring.h"
 #include "dialogs/win/definition_command_seams.h"
 #include "documents/win/document_command_seams.h"
 #include "event_log.h"
@@ -10,6 +9,7 @@
 #include "layout/win/layout_command_seams.h"
 #include "ole/win/ole_command_seams.h"
 #include "passwords/win/password_command_seams.h"
+#include "program_command_seams.h"
 #include "scripts/win/script_command_seams.h"
 #include "spelling/win/spelling_command_seams.h"
 #include "text/win/text_command_seams.h"

@@ -14,6 +14,7 @@
 
 #include "document_windows.h"
 #include "format_bar_wiring.h"
+#include "frame_commands.h"
 #include "layout_mode.h"
 #include "palette_realisation.h"
 #include "afxdisp.h"
@@ -696,6 +697,37 @@ MainFrameCalls MainFrameAnswers() {
   };
   calls.postMenuBarRebuild = [] {
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+  };
+  calls.window = []() -> HWND {
+    CQVMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->m_hWnd : nullptr;
+  };
+  calls.setModeMenuBar = [](uint8_t newMode, uint8_t oldMode) {
+    if (CQVMainFrame* frame = MainFrame()) frame->SetModeMenuBar(newMode, oldMode);
+  };
+  calls.toolBarVisible = [](UINT command) {
+    CQVMainFrame* frame = MainFrame();
+    if (frame == nullptr) return false;
+    CWnd* bar = nullptr;
+    switch (command) {
+      case 0xC41B: case 0xC817: bar = &frame->standardBar; break;
+      case 0xC41C: case 0xC818: bar = &frame->formatBar; break;
+      case 0xC81A: bar = &frame->layoutBar1; break;
+      case 0xC81C: bar = &frame->layoutBar2; break;
+      default: return false;
+    }
+    return bar->m_hWnd != nullptr && bar->IsWindowVisible() != FALSE;
+  };
+  calls.commandMenuBar = []() -> CWinMenu* {
+    CQVMainFrame* frame = MainFrame();
+    if (frame == nullptr) return nullptr;
+    if (frame->kioskMode) {
+      shell::DocRecord* front = FrontDocument();
+      return frame->GetModeMenuBar(front != nullptr ? front->mode : shell::kBrowseMode);
+    }
+    HMENU shown = ::GetMenu(frame->m_hWnd);
+    CMenu* object = shown != nullptr ? CMenu::FromHandlePermanent(shown) : nullptr;
+    return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
   };
   return calls;
 }

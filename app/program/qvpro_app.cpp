@@ -12,6 +12,7 @@
 #include "feature_calls.h"
 #include "feature_command_seams.h"
 #include "frame_placement.h"
+#include "frame_commands.h"
 #include "help_path.h"
 #include "ruler_drawing.h"
 #include "ole_objects.h"
@@ -115,11 +116,6 @@ CQVProApp* GetProApp() { return static_cast<CQVProApp*>(AfxGetApp()); }
 automation::AutomationHold& automation::Hold() { return GetProApp()->automation; }
 bool automation::StartedForAutomation() { return GetProApp()->startedForAutomation; }
 
-TestHooks* ProgramTestHooks() {
-  CQVProApp* app = GetProApp();
-  return app != nullptr ? app->testHooks : nullptr;
-}
-
 BOOL CQVProApp::MinimumSystemEnvironment() {
   if (XApp::MinimumSystemEnvironment()) return TRUE;
   ::MessageBoxA(nullptr, LoadText(kSystemRefusedString).c_str(), LoadText(kCaptionString).c_str(),
@@ -131,7 +127,9 @@ bool CQVProApp::LoadResourceLibrary() {
   // Only the library in the program's own folder, by its full path.
   HINSTANCE library = XLoadResourceLibrary("QVRSRC.DLL");
   if (library == nullptr) return false;
-  MakeShellState(std::make_unique<WindowsCursorHost>(), std::make_unique<WindowsTickHost>()).resourceLibrary = library;
+  ShellState& state = MakeShellState(std::make_unique<WindowsCursorHost>(), std::make_unique<WindowsTickHost>());
+  state.resourceLibrary = library;
+  state.testHooks = testHooks;  // the views reach them through the shell's state
   return true;
 }
 
@@ -190,6 +188,8 @@ BOOL CQVProApp::InitApplication() {
   // Two features wired to one command is a fault of the build, found by any
   // start of the program rather than by the one user who picks that command.
   if (!RegisterFeatureCommandSeams(Shell()->commandSeams)) return FALSE;
+  // The views reach the command wiring through its answers, from the first window on.
+  InstallCommandWiringCalls();
   if (!XApp::InitApplication()) return FALSE;
   startedForAutomation = RunEmbedded() || RunAutomated();
   // Start-up's status messages go to the splash window while it is up.

@@ -7,7 +7,8 @@ a known debt or a known circle the code no longer needs, a circle among
 views; a circle among whole features (a feature's views including another
 feature's model and back) and a known feature circle the code no longer
 closes; a function declared in a folder's header and defined on a higher
-floor, and a known one the code no longer needs (while one defined in its
+floor (a `[[nodiscard]]` one among them), and a known one the code no
+longer needs (while one defined in its
 own folder, in a lower one, in an unnamed namespace, in another namespace
 or with another parameter count passes); that a tree of layered folders holding only the known circles and
 functions passes; and the floors the folders stand on. The program's command line is run on each tree (with the checker's
@@ -204,6 +205,11 @@ def feature_cases():
          {"runtime/win/seam.h": seam("Elsewhere"), "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n'
           "namespace tabulo {\nnamespace app {\nvoid Elsewhere() {}\n}\n}\n"},
          "declared low, defined high: runtime/win: Elsewhere"),
+        ("a function whose status must be read, defined on a higher floor, fails",
+         {"runtime/win/seam.h": seam("Checked", "[[nodiscard]] bool {}(int first);"),
+          "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n'
+          "namespace tabulo::app {\nbool Checked(int first) { return first > 0; }\n}\n"},
+         "declared low, defined high: runtime/win: Checked"),
     ]
     return rule_cases(cases, {**LAYERED, **known})
 

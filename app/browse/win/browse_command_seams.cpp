@@ -156,7 +156,7 @@ bool RegisterBrowseCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
-bool ExitActiveField(bool commit, bool) {
+bool ExitBrowseActiveField(bool commit, bool) {
   browse::EndRecordNumberEntry(FrontDocument());
   return browse::ExitBrowseField(FrontDocument(), commit);
 }

@@ -13,4 +13,9 @@ namespace tabulo::app {
 // the frame's facts: it reads the clipboard's types).
 void BrowseMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts);
 
+// The front document's record number entry ended and its active field left
+// (`commit`: its text stored); false when the field refuses to leave. The
+// views below reach it as ExitActiveField (subsystem_seams.h).
+bool ExitBrowseActiveField(bool commit, bool ask);
+
 }  // namespace tabulo::app

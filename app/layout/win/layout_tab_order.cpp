@@ -192,7 +192,7 @@ void CloseTabOrder(bool save) {
   s.dialog = nullptr;
   shell::DocRecord* doc = s.doc;
   // The size palette the editor kept hidden comes back when wanted.
-  MenuBarModes().SwitchMenuBarForMode(doc);
+  SwitchMenuBarForMode(doc);
   CommitTyped();
   layout::WindowLayout* layout = LayoutOf(doc);
   // An order is stored only on the layout it was made for, still in layout mode.
@@ -289,7 +289,7 @@ int32_t TabOrderCommand(shell::DocRecord* doc) {
   ShowCounts();
   ::ShowWindow(s.dialog, SW_SHOW);
   // The size palette stays out of the editor's way while it is open.
-  MenuBarModes().SwitchMenuBarForMode(doc);
+  SwitchMenuBarForMode(doc);
   ::SetFocus(::GetDlgItem(s.dialog, IDOK));
   LogNumbers("open");
   // Where the dialog's buttons are on the screen, for those who click them.

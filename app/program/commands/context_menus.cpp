@@ -1,142 +1,33 @@
-// Context-menu helpers over the command menu bar.
+// The command wiring's menus over the command menu bar: a bar menu's copy
+// with the commands enabled now, and the selected OLE object's verbs.
 #include "context_menus.h"
 
 #include <afxwin.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "command_wiring.h"
 #include "context_menu_texts.h"
-#include "event_log.h"
 #include "field_menu_items.h"
 #include "frame_commands.h"
-#include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "ole_object_seam.h"
 #include "ole_objects.h"
 #include "subsystem_seams.h"
 #include "xmenu.h"
-#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
 
 constexpr int16_t kObjectVerbMenu = 25;
-// A placeholder item's command + this, as 16 bits, is its menu's number.
-constexpr uint16_t kMenuIdFromPlaceholder = 0x4100;
-
-CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
-
-HMENU CommandBarHandle() {
-  CWinMenu* bar = GetCommandMenuBar();
-  return bar != nullptr ? bar->m_hMenu : nullptr;
-}
-
-std::string ItemText(HMENU holder, int position) {
-  if (XMenu* object = MenuObject(holder)) {
-    CString text;
-    object->GetItemCString(position, text, 0, 0);
-    return std::string(static_cast<const char*>(text));
-  }
-  char text[256] = {};
-  ::GetMenuStringA(holder, UINT(position), text, sizeof text - 1, MF_BYPOSITION);
-  return text;
-}
-
-bool AddItem(XMenu* menu, uint16_t command, const std::string& text, bool enabled) {
-  XString item;
-  item.DoStrCopy(text.data(), int32_t(text.size()));
-  if (!menu->AddItem(command, item, 0)) return false;
-  // By position: a menu may hold one number twice (two link items).
-  if (!enabled) ::EnableMenuItem(menu->m_hMenu, menu->GetMenuItemCount() - 1, MF_BYPOSITION | MF_GRAYED);
-  return true;
-}
-
-bool ItemEnabled(HMENU holder, int position) {
-  return (::GetMenuState(holder, UINT(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
-}
-
-// Whether the bar offers menu `id` without having made it: its placeholder
-// item (0xBF00 + n for menu n), or a pop-up of its own holding the menu's
-// first command.
-bool BarHoldsMenuPlace(HMENU bar, int16_t id) {
-  HMENU holder = nullptr;
-  int position = 0;
-  if (FindCommandIn(bar, uint16_t(uint16_t(id) - kMenuIdFromPlaceholder), &holder, &position)) return true;
-  CMenu resource;
-  if (!resource.LoadMenu(UINT(uint16_t(id)))) return false;
-  UINT first = resource.GetMenuItemCount() > 0 ? resource.GetMenuItemID(0) : 0;
-  resource.DestroyMenu();
-  return first != 0 && first != UINT(-1) && FindCommandIn(bar, uint16_t(first), &holder, &position) &&
-         MenuObject(holder) == nullptr;
-}
 
 }  // namespace
 
-CWinMenu* GetCommandMenuBar() {
-  CQVMainFrame* frame = Frame();
-  if (frame == nullptr) return nullptr;
-  if (frame->kioskMode) {
-    shell::DocRecord* front = FrontDocument();
-    return frame->GetModeMenuBar(front != nullptr ? front->mode : shell::kBrowseMode);
-  }
-  HMENU shown = ::GetMenu(frame->m_hWnd);
-  CMenu* object = shown != nullptr ? CMenu::FromHandlePermanent(shown) : nullptr;
-  return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
-}
+namespace {
 
-bool AppendSubMenuByName(XMenu* menu, XMenu* sub) {
-  return menu != nullptr && sub != nullptr && menu->InstallMenu(sub, -1);
-}
-
-void CopyMenuCommand(XMenu* menu, uint16_t command) {
-  HMENU holder = nullptr;
-  int position = 0;
-  if (menu == nullptr || !FindCommandIn(CommandBarHandle(), command, &holder, &position)) return;
-  AddItem(menu, command, ItemText(holder, position), ItemEnabled(holder, position));
-}
-
-void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled) {
-  if (menu != nullptr) AddItem(menu, command, MenuListText(list, index), enabled);
-}
-
-void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>& link) {
-  if (menu == nullptr) return;
-  std::string text =
-      shell::LinkItemText(MenuListText(shell::kLinkTextList, 11), link, MenuListText(shell::kLinkTextList, 12));
-  AddItem(menu, shell::kOpenLinkCommand, text, enabled);
-}
-
-bool AppendBarCommand(XMenu* menu, uint16_t command, bool enabled) {
-  HMENU holder = nullptr;
-  int position = 0;
-  if (menu == nullptr || !FindCommandIn(CommandBarHandle(), command, &holder, &position)) return false;
-  std::string text = ItemText(holder, position);
-  return AddItem(menu, command, text.substr(0, text.find('\t')), enabled);
-}
-
-void LogContextMenuItems(HMENU menu, const char* kind) {
-  std::string line;
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
-    if (::GetSubMenu(menu, i) == nullptr && (state & MF_SEPARATOR)) {
-      line += " -";
-      continue;
-    }
-    char text[256] = {};
-    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-    char item[320];
-    std::snprintf(item, sizeof item, " 0x%X[%s]%s", ::GetMenuItemID(menu, i), text,
-                  (state & (MF_GRAYED | MF_DISABLED)) ? "off" : "");
-    line += item;
-  }
-  LogEvent("context menu %s items%s", kind, line.c_str());
-}
-
-XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId) {
+XMenu* CopyEnabledBarMenu(uint16_t memberCommand, int16_t copyId) {
   HMENU bar = CommandBarHandle();
   HMENU holder = nullptr;
   int position = 0;
@@ -167,36 +58,23 @@ XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId) {
     }
     char text[256] = {};
     ::GetMenuStringA(holder, UINT(i), text, sizeof text, MF_BYPOSITION);
-    AddItem(copy, entries[size_t(i)].command, text, true);
+    AddMenuItem(copy, entries[size_t(i)].command, text, true);
   }
   return copy;
+}
+
+}  // namespace
+
+void CopyMenuCommand(XMenu* menu, uint16_t command) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (menu == nullptr || !FindCommandIn(CommandBarHandle(), command, &holder, &position)) return;
+  AddMenuItem(menu, command, MenuItemText(holder, position), MenuItemEnabled(holder, position));
 }
 
 void AppendEditCommands(XMenu* menu) {
   for (uint16_t command : {shell::kCutCommand, shell::kCopyCommand, shell::kPasteCommand})
     CopyMenuCommand(menu, command);
-}
-
-void AppendFormatSubMenus(XMenu* menu) {
-  if (menu == nullptr) return;
-  HMENU bar = CommandBarHandle();
-  for (int16_t id : shell::kFormatSubmenus) {
-    XMenu* sub = nullptr;
-    HMENU holder = nullptr;
-    int position = 0;
-    if (FindSubmenuIn(bar, id, &holder, &position)) sub = MenuObject(::GetSubMenu(holder, position));
-    // The bar's pop-ups written out in its resource keep their numbered
-    // menus as placeholder items (Size is written out in place): the menu
-    // is the shared one of its number, made from its resource.
-    else if (BarHoldsMenuPlace(bar, id)) sub = XMenu::Create(id);
-    if (sub == nullptr) continue;
-    if (id == shell::kStyleSubmenu) {
-      XMenu* copy = sub->Clone(shell::kStyleSubmenuCopy, 0, 0);
-      sub->Destroy();  // only when no menu holds it
-      sub = copy;
-    }
-    if (sub != nullptr && !AppendSubMenuByName(menu, sub)) sub->Destroy();
-  }
 }
 
 bool CanEditSelectedObject(shell::DocRecord* doc) {
@@ -211,8 +89,8 @@ bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu) {
   std::string pattern = MenuListText(shell::kObjectVerbTextList, object->secondState ? 1 : 0);
   for (size_t n = 0; n < object->verbs.size(); ++n) {
     const OleVerb& verb = object->verbs[n];
-    AddItem(menu, shell::ObjectVerbCommand(int(n)), shell::ObjectVerbText(pattern, verb.name, typeName),
-            shell::ObjectVerbEnabled(ScriptPaused(), verb.enabled, object->editable));
+    AddMenuItem(menu, shell::ObjectVerbCommand(int(n)), shell::ObjectVerbText(pattern, verb.name, typeName),
+                shell::ObjectVerbEnabled(ScriptPaused(), verb.enabled, object->editable));
   }
   return object->editable;
 }
@@ -245,7 +123,9 @@ bool RebuildObjectVerbMenu(shell::DocRecord* doc) {
   return editable;
 }
 
-void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
+namespace {
+
+void AppendSelectedObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
   HMENU holder = nullptr;
   int position = 0;
   if (menu == nullptr || ObjectVerbMenu(&holder, &position) == nullptr) return;
@@ -256,18 +136,18 @@ void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
   for (int i = 0; i < count; ++i) {
     UINT id = verbs->GetMenuItemID(i);
     if (id < shell::kObjectVerbBase || id > shell::kLastObjectVerb) continue;
-    bool enabled = ItemEnabled(verbs->m_hMenu, i);
-    if (!AddItem(menu, uint16_t(id), ItemText(verbs->m_hMenu, i), enabled)) continue;
+    bool enabled = MenuItemEnabled(verbs->m_hMenu, i);
+    if (!AddMenuItem(menu, uint16_t(id), MenuItemText(verbs->m_hMenu, i), enabled)) continue;
     if (first < 0) first = enabled ? int(menu->GetMenuItemCount()) - 1 : -2;
   }
   if (first >= 0) menu->SetMenuDefaultItem(UINT(first), TRUE);
 }
 
-bool IsObjectVerbEnabled(int16_t verb) {
-  HMENU holder = nullptr;
-  int position = 0;
-  return FindCommandIn(CommandBarHandle(), shell::ObjectVerbCommand(verb), &holder, &position) &&
-         ItemEnabled(holder, position);
+}  // namespace
+
+void AddContextMenuAnswers(CommandWiringCalls& calls) {
+  calls.enabledBarMenuCopy = CopyEnabledBarMenu;
+  calls.appendObjectVerbs = AppendSelectedObjectVerbs;
 }
 
 }  // namespace tabulo::app

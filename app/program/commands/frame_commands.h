@@ -1,26 +1,42 @@
-// What the command wiring's own files share and only the test hooks above
-// them call besides: the dispatcher's view of the moment, the object verbs
-// menu, the items the context menus copy from the bar, the search for a
-// numbered submenu and the menu tree written out.
-// What the views and the program's frame ask of the command wiring is in
-// runtime/win (command_wiring.h, context_menus.h, menu_bar_wiring.h).
+// The command wiring as the program above it and the test hooks call it: a
+// command performed and updated, the Scripts menu filled as it opens, the
+// wiring's answers to the views below (command_wiring_calls.h), the
+// dispatcher's view of the moment, the object verbs menu, the items the
+// context menus copy from the bar and the menu tree written out. What the
+// views ask of the command wiring is in runtime/win (command_wiring.h,
+// context_menus.h, menu_bar_wiring.h) and goes through those answers.
 #pragma once
-#include <windows.h>
+#include <afxwin.h>
 
 #include <cstdint>
 #include <cstdio>
 
 #include "command_dispatch.h"
+#include "command_wiring_calls.h"
 #include "doc_record.h"
 
 class XMenu;
 
 namespace tabulo::app {
 
+// The answers the program puts in the shell's state at start-up: the menu
+// bars', the context menus' and a command done as from its menu (the menu
+// facts and the active field are other features', put in beside them).
+CommandWiringCalls CommandWiringAnswers();
+void AddMenuBarAnswers(CommandWiringCalls& calls);
+void AddContextMenuAnswers(CommandWiringCalls& calls);
+
+// Performs a command number of a menu, tool bar or accelerator.
+void PerformCommand(CCmdTarget* framework, UINT command);
+// Sets one command-update object by the enabling rules; nested calls do
+// nothing.
+void UpdateCommand(CCmdUI* ui);
+// A pop-up about to open: the Scripts menu is filled with the front
+// document's shown scripts first.
+void RefreshScriptsMenuIfOpening(HMENU popup);
+
 // The moment as the dispatcher sees it.
 shell::CommandContext GatherCommandContext();
-// The holder and position of a numbered submenu anywhere in a menu tree.
-bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
 
 // The verbs of the selected OLE object: appended to `menu` as items
 // 0x8200 + n; the result says whether the object may be edited (false with
@@ -34,7 +50,6 @@ bool CanEditSelectedObject(shell::DocRecord* doc);
 // Each appends at the end of `menu`; what is missing from the bar is left
 // out and a failed insertion leaves the menu as it was.
 void CopyMenuCommand(XMenu* menu, uint16_t command);
-void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
 void AppendEditCommands(XMenu* menu);
 
 // One line per item (depth, number or "popup", "E" or "G", the mark, the

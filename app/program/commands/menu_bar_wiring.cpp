@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "command_wiring.h"
@@ -13,7 +12,8 @@
 #include "frame_commands.h"
 #include "layout_mode.h"
 #include "layout_tab_order.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
+#include "menu_bar_mode.h"
 #include "ole_objects.h"
 #include "scripts/win/script_wiring.h"
 #include "subsystem_seams.h"
@@ -23,81 +23,28 @@
 
 namespace tabulo::app {
 
-unsigned MSWHEEL_ROLLMSG = 0;
-
-namespace {
-
-// The bar's pop-ups are partly the resource's own (no menu object), so the
-// item and the submenu are looked up in the menu tree itself.
-bool FindItem(HMENU menu, const std::function<bool(const MENUITEMINFOA&)>& match, HMENU* holder, int* position) {
-  int count = ::GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_SUBMENU;
-    if (!::GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
-    if (match(info)) {
-      *holder = menu;
-      *position = i;
-      return true;
-    }
-    if (info.hSubMenu != nullptr && FindItem(info.hSubMenu, match, holder, position)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string MenuListText(int16_t list, int index) {
-  XString text;
-  XGetIndString(text, list, index, false);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
-
-XMenu* MenuObject(HMENU menu) {
-  CMenu* object = menu != nullptr ? CMenu::FromHandlePermanent(menu) : nullptr;
-  return object != nullptr && object->IsKindOf(RUNTIME_CLASS(XMenu)) ? static_cast<XMenu*>(object) : nullptr;
-}
-
-bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position) {
-  return menu != nullptr && FindItem(menu, [command](const MENUITEMINFOA& info) {
-           return info.hSubMenu == nullptr && info.wID == command;
-         }, holder, position);
-}
-
-bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position) {
-  return menu != nullptr && FindItem(menu, [id](const MENUITEMINFOA& info) {
-           XMenu* sub = MenuObject(info.hSubMenu);
-           return sub != nullptr && sub->GetID() == id;
-         }, holder, position);
-}
-
 namespace {
 
 constexpr int16_t kScriptsMenu = 8;
 // Define Scripts and the separator under it.
 constexpr int kScriptsMenuFixedItems = 2;
 
-CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
-
 bool FindCommand(uint16_t command, HMENU* holder, int* position) {
-  CQVMainFrame* frame = Frame();
-  return frame != nullptr && FindCommandIn(::GetMenu(frame->m_hWnd), command, holder, position);
+  HWND frame = MainFrameWindow();
+  return frame != nullptr && FindCommandIn(::GetMenu(frame), command, holder, position);
 }
 
 bool FindSubmenu(int16_t id, HMENU* holder, int* position) {
-  CQVMainFrame* frame = Frame();
-  return frame != nullptr && FindSubmenuIn(::GetMenu(frame->m_hWnd), id, holder, position);
+  HWND frame = MainFrameWindow();
+  return frame != nullptr && FindSubmenuIn(::GetMenu(frame), id, holder, position);
 }
 
 class FrameMenuBars : public shell::MenuBarHost {
  public:
-  bool KioskMode() override { return Frame() != nullptr && Frame()->kioskMode; }
+  bool KioskMode() override { return FrameKioskMode(); }
   bool OleActiveInPlace() override { return OleObjectActiveInPlace(); }
   bool TabOrderEditorOpen() override { return TabOrderEditorUp(); }
-  void SetModeMenuBar(uint8_t newMode, uint8_t oldMode) override {
-    if (CQVMainFrame* frame = Frame(); frame != nullptr) frame->SetModeMenuBar(newMode, oldMode);
-  }
+  void SetModeMenuBar(uint8_t newMode, uint8_t oldMode) override { SetFrameModeMenuBar(newMode, oldMode); }
   // The bars share the numbered submenus, menu 8 among them, so every bar
   // already holds the application's scripts menu: its items after the fixed
   // ones are the front document's shown scripts.
@@ -109,7 +56,7 @@ class FrameMenuBars : public shell::MenuBarHost {
   }
   void ShowSizePalette(bool show) override { ShowLayoutSizePalette(FrontDocument(), show); }
   void DrawMenuBar() override {
-    if (CQVMainFrame* frame = Frame(); frame != nullptr) ::DrawMenuBar(frame->m_hWnd);
+    if (HWND frame = MainFrameWindow()) ::DrawMenuBar(frame);
   }
   bool BarHasCommand(uint16_t command) override {
     HMENU holder = nullptr;
@@ -196,7 +143,6 @@ void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSyste
   }
 }
 
-
 namespace {
 
 constexpr int16_t kRecentFilesMenu = 136;
@@ -211,21 +157,14 @@ void FillRecentFilesItem() {
   ::EnableMenuItem(holder, UINT(position), MF_BYPOSITION | (count > 0 ? MF_ENABLED : MF_GRAYED));
 }
 
-}  // namespace
-
-shell::MenuBarModes& MenuBarModes() {
+shell::MenuBarModes& Modes() {
   static FrameMenuBars host;
   static shell::MenuBarModes modes(host);
   return modes;
 }
 
-void RefreshScriptsMenuIfOpening(HMENU popup) {
-  XMenu* menu = MenuObject(popup);
-  if (menu != nullptr && menu->GetID() == kScriptsMenu) RefreshScriptsMenu(FrontDocument(), popup, kScriptsMenuFixedItems);
-}
-
-void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
-  MenuBarModes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
+void RebuildFrameMenuBar(shell::DocRecord* doc, int16_t kind) {
+  Modes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
   HMENU fileMenu = nullptr;
   int exitAt = 0;
   if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
@@ -233,24 +172,16 @@ void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
   if (TestHooks* hooks = ProgramTestHooks(); kind == 0 && hooks != nullptr) hooks->MenuBarShown(false);
 }
 
-namespace {
-bool gInMenuLoop = false;
 }  // namespace
 
-void MenuLoop(bool active) { gInMenuLoop = active; }
-
-void MenuOpened(HMENU popup) {
-  CQVMainFrame* frame = Frame();
-  TestHooks* hooks = ProgramTestHooks();
-  if (frame == nullptr || hooks == nullptr || !gInMenuLoop) return;
-  HMENU bar = ::GetMenu(frame->m_hWnd);
-  for (int i = 0, count = ::GetMenuItemCount(bar); i < count; ++i)
-    if (::GetSubMenu(bar, i) == popup) return hooks->MenuBarShown(true);
+void RefreshScriptsMenuIfOpening(HMENU popup) {
+  XMenu* menu = MenuObject(popup);
+  if (menu != nullptr && menu->GetID() == kScriptsMenu) RefreshScriptsMenu(FrontDocument(), popup, kScriptsMenuFixedItems);
 }
 
-unsigned RegisterWheelMessage() {
-  if (MSWHEEL_ROLLMSG == 0) MSWHEEL_ROLLMSG = ::RegisterWindowMessageA("MSWHEEL_ROLLMSG");
-  return MSWHEEL_ROLLMSG;
+void AddMenuBarAnswers(CommandWiringCalls& calls) {
+  calls.rebuildMenuBar = RebuildFrameMenuBar;
+  calls.switchMenuBarForMode = [](shell::DocRecord* doc) { return Modes().SwitchMenuBarForMode(doc); };
 }
 
 }  // namespace tabulo::app

@@ -1,10 +1,9 @@
 // The program's side of command dispatch and enabling: the handlers the
 // dispatcher reaches, looked up in the table each feature fills at start-up
 // (the framework's own commands go to the framework), the facts the
-// enabling rules read of the running program, and the texts of the resource
-// library.
-// Made in program/commands/command_wiring.cpp; declared here, below the features'
-// views, which reach it without including the program.
+// enabling rules read of the running program, the rules' test of a command,
+// and the texts of the resource library. The facts and a command done as
+// from its menu are the command wiring's answers (command_wiring_calls.h).
 #pragma once
 #include <afxwin.h>
 
@@ -28,6 +27,12 @@ class ResourceMenuTexts : public shell::MenuTexts {
   std::string Item(int16_t list, int index) override;
 };
 
+// The enabling rules over the moment's facts and the resource's texts.
+class RulesTester : public shell::CommandTester {
+ public:
+  bool IsCommandEnabled(shell::DocRecord* doc, uint16_t command, bool ignorePause) override;
+};
+
 // The moment as the enabling rules see it.
 shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc);
 
@@ -35,11 +40,6 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc);
 // for a feature that reaches another's command (Define Fields from the
 // import's mapping dialog).
 int32_t CallCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call);
-// The program's own seams (the active field, alerts, preferences, About).
-[[nodiscard]] bool RegisterProgramCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken);
-
-// Performs a command number of a menu, tool bar or accelerator.
-void PerformCommand(CCmdTarget* framework, UINT command);
 // DoMenuCommand for scripts, plug-ins and automation.
 bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t command, bool ignorePause);
 // The enabled state a test update gives a number now (the update made
@@ -47,8 +47,5 @@ bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t comman
 bool TestUpdateEnabled(uint16_t command);
 // The same for a given document's window rather than the front one.
 bool CommandEnabledFor(shell::DocRecord* doc, uint16_t command);
-// Sets one command-update object by the enabling rules; nested calls do
-// nothing.
-void UpdateCommand(CCmdUI* ui);
 
 }  // namespace tabulo::app

@@ -1,5 +1,6 @@
 // What the features' views ask of the program's main frame: the messages it
-// takes, its kiosk mode, full screen and the bars a window mode allows.
+// takes, its kiosk mode, full screen, the bars a window mode allows, its
+// window, its menu bars and tool bars.
 // The frame is the program's: as it makes the frame the program hands the
 // shell's state its answers (MainFrameCalls), and the calls below go
 // through them, so the views reach the frame without naming the program.
@@ -11,6 +12,8 @@
 #include <functional>
 #include <string>
 
+class CWinMenu;
+
 namespace tabulo::app {
 
 // The main frame's answers, one for each call below.
@@ -21,6 +24,10 @@ struct MainFrameCalls {
   std::function<void()> leaveFullScreen;
   std::function<void(uint8_t mode)> hideModeBars;
   std::function<void(uint8_t mode)> showModeBars;
+  std::function<HWND()> window;
+  std::function<void(uint8_t newMode, uint8_t oldMode)> setModeMenuBar;
+  std::function<bool(UINT command)> toolBarVisible;
+  std::function<CWinMenu*()> commandMenuBar;  // GetCommandMenuBar (context_menus.h)
 };
 
 constexpr UINT kStatusBarId = 0xE801;
@@ -44,5 +51,11 @@ void LeaveFrameFullScreen();
 // or shown again as remembered.
 void HideFrameModeBars(uint8_t mode);
 void ShowFrameModeBars(uint8_t mode);
+// The frame's window; null while there is none.
+HWND MainFrameWindow();
+// The frame installs the menu bar of `newMode` in place of `oldMode`'s.
+void SetFrameModeMenuBar(uint8_t newMode, uint8_t oldMode);
+// Whether the tool bar a show-or-hide command names is shown.
+bool FrameToolBarVisible(UINT command);
 
 }  // namespace tabulo::app

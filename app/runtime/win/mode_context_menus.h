@@ -1,8 +1,6 @@
 // The record menu of browse and find mode and the preview's menu: built
 // from the menu bar's commands, tracked beside the point over the main
 // window, the chosen command dispatched as a choice from the menu bar.
-// Made in program/commands/mode_context_menus.cpp; declared here, below the features'
-// views, which reach it without including the program.
 #pragma once
 #include <windows.h>
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "command_seam_table.h"
+#include "command_wiring_calls.h"
 #include "cursor_stack.h"
 #include "doc_record.h"
 #include "document_windows_face.h"
@@ -20,6 +21,7 @@
 
 namespace tabulo::app {
 
+class TestHooks;
 class WindowsFontServices;
 
 struct ShellState {
@@ -37,6 +39,8 @@ struct ShellState {
   MainFrameCalls mainFrame;                      // put in place as the program makes its frame
   ScriptEngineCalls scripts;                     // the script engine's, put in place at start-up
   DocumentWindowCalls documentWindows;           // the document windows', put in place at start-up
+  CommandWiringCalls commandWiring;              // the command wiring's and browse mode's, put in place at start-up
+  TestHooks* testHooks = nullptr;                // the test variant's (test_hooks.h); none in the product
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;

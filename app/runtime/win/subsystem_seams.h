@@ -126,7 +126,7 @@ bool DefineButtonStep(shell::DocRecord* record, layout::LayoutObjectRecord* mark
 
 // Browse mode: the front document's record number entry ended and its
 // active field left (`commit`: its text stored); false when the field
-// refuses to leave. (Made in browse/win/browse_command_seams.cpp.)
+// refuses to leave; true without browse mode (command_wiring_calls.h).
 bool ExitActiveField(bool commit, bool ask);
 // Layout mode: CommitLayoutChanges and the pointer tool (layout/win/layout_mode.h).
 

@@ -29,7 +29,8 @@ class TestHooks {
   virtual uint32_t ExportStepPause() = 0;
 };
 
-// The running program's hooks; null in the product.
+// The running program's hooks, as the application object handed them to the
+// shell's state at start-up; null in the product and before start-up.
 TestHooks* ProgramTestHooks();
 
 }  // namespace tabulo::app

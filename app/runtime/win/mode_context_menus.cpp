@@ -1,3 +1,4 @@
+// The record and preview context menus, built from the bar's commands.
 #include "mode_context_menus.h"
 
 #include <afxwin.h>
@@ -5,7 +6,6 @@
 #include "command_wiring.h"
 #include "context_menus.h"
 #include "event_log.h"
-#include "frame_commands.h"
 #include "xmenu.h"
 
 namespace tabulo::app {
