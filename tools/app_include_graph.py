@@ -57,7 +57,6 @@ KNOWN_CIRCLES = []
 # Circles among whole features (model and views merged) still to be opened:
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
-    {"dialogs/fields", "dialogs/sort", "dialogs/valuelists"},
     {"assistant", "automation", "browse", "dialogs/access", "dialogs/replace", "dialogs/scripts",
      "dialogs/sources", "documents", "documents/convert", "exchange", "hosts", "layout",
      "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
