@@ -59,7 +59,7 @@ KNOWN_CIRCLES = []
 KNOWN_FEATURE_CIRCLES = [
     {"assistant", "automation", "browse", "dialogs/access", "dialogs/replace", "dialogs/scripts",
      "dialogs/sources", "documents", "documents/convert", "exchange", "hosts", "layout",
-     "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
+     "layout/formats", "ole", "passwords", "scripts", "spelling", "text"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each still to be made a callback that the
