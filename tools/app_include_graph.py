@@ -57,9 +57,9 @@ KNOWN_CIRCLES = []
 # Circles among whole features (model and views merged) still to be opened:
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
-    {"assistant", "automation", "browse", "dialogs/access", "dialogs/replace", "dialogs/scripts",
-     "dialogs/sources", "documents", "documents/convert", "exchange", "hosts", "layout",
-     "layout/formats", "ole", "passwords", "scripts", "spelling", "text"},
+    {"dialogs/access", "dialogs/sources", "passwords"},
+    {"assistant", "browse", "documents", "documents/convert", "exchange", "hosts", "layout", "layout/formats",
+     "ole", "scripts", "spelling", "text"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each still to be made a callback that the

@@ -3,6 +3,7 @@
 
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
+#include "documents/document_seams.h"
 #include "documents/win/document_windows.h"
 #include "layout/win/format_dialog_caption.h"
 #include "layout/win/layout_mode.h"
@@ -21,6 +22,23 @@
 #include "text/win/text_format_dialog.h"
 
 namespace tabulo::app {
+namespace {
+
+// What the documents ask at each opening and new file, answered by the
+// password check's views.
+class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
+ public:
+  bool VerifyPasswordList(int16_t fileSlot) override { return VerifyProgramPasswordList(fileSlot); }
+  uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
+                                   bool promptAllowed) override {
+    return CheckProgramPassword(homeSlot, password, promptMode, hostedSlot, promptAllowed);
+  }
+  int16_t CreateEmptyPasswordList(int16_t fileSlot) override { return CreateProgramPasswordList(fileSlot); }
+};
+
+ProgramPasswordCheck gPasswordCheck;
+
+}  // namespace
 
 void InstallFeatureCalls() {
   browse::LayoutModeCalls layout;
@@ -72,5 +90,8 @@ void InstallFeatureCalls() {
 }
 
 void InstallMainFrameCalls() { Shell()->mainFrame = MainFrameAnswers(); }
+
+void InstallDocumentPasswordCheck() { documents::InstallPasswordCheck(&gPasswordCheck); }
+void RemoveDocumentPasswordCheck() { documents::InstallPasswordCheck(nullptr); }
 
 }  // namespace tabulo::app

@@ -13,5 +13,9 @@ void InstallFeatureCalls();
 // The main frame's answers put in the shell's state, for the views below it
 // (main_frame_face.h); as the frame is made, before any window asks.
 void InstallMainFrameCalls();
+// The program's password check in place of the documents' default (every
+// file opened with full access), and the default again at exit.
+void InstallDocumentPasswordCheck();
+void RemoveDocumentPasswordCheck();
 
 }  // namespace tabulo::app
