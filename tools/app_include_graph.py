@@ -57,10 +57,9 @@ KNOWN_CIRCLES = []
 # Circles among whole features (model and views merged) still to be opened:
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
-    {"dialogs/fields", "dialogs/sort", "dialogs/valuelists"},
-    {"assistant", "automation", "browse", "dialogs/access", "dialogs/replace", "dialogs/scripts",
-     "dialogs/sources", "documents", "documents/convert", "exchange", "hosts", "layout",
-     "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
+    {"dialogs/access", "dialogs/sources", "passwords"},
+    {"assistant", "browse", "documents", "documents/convert", "exchange", "hosts", "layout", "layout/formats",
+     "ole", "scripts", "spelling", "text"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each a call upward still to be made a callback

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "paragraph_rules.h"
+#include "doc_units.h"
 
 namespace tabulo::layout {
 namespace {
@@ -17,7 +17,7 @@ void SetFlag(uint16_t* flags, uint16_t flag, bool on) {
 }
 
 int16_t WholePoints(double value, int unit) {
-  return int16_t(std::lround(std::clamp(fieldtext::UnitToPoints(value, unit), -32768.0, 32767.0)));
+  return int16_t(std::lround(std::clamp(shell::UnitToPoints(value, unit), -32768.0, 32767.0)));
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ GeneralPageValues FillGeneralPage(const LayoutSetupModel& model, const SetupPage
   values.unit = unit;
   for (int side = 0; side < 4; ++side) {
     const int16_t points = values.fixedMargins ? model.settings.margins[side] : page.unprintable[side];
-    values.margins[side] = fieldtext::PointsToUnit(points, unit);
+    values.margins[side] = shell::PointsToUnit(points, unit);
   }
   return values;
 }

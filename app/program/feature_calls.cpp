@@ -4,6 +4,7 @@
 #include "browse/win/browse_command_seams.h"
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
+#include "documents/document_seams.h"
 #include "documents/win/document_windows.h"
 #include "feature_menu_facts.h"
 #include "frame_commands.h"
@@ -24,6 +25,23 @@
 #include "text/win/text_format_dialog.h"
 
 namespace tabulo::app {
+namespace {
+
+// What the documents ask at each opening and new file, answered by the
+// password check's views.
+class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
+ public:
+  bool VerifyPasswordList(int16_t fileSlot) override { return VerifyProgramPasswordList(fileSlot); }
+  uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
+                                   bool promptAllowed) override {
+    return CheckProgramPassword(homeSlot, password, promptMode, hostedSlot, promptAllowed);
+  }
+  int16_t CreateEmptyPasswordList(int16_t fileSlot) override { return CreateProgramPasswordList(fileSlot); }
+};
+
+ProgramPasswordCheck gPasswordCheck;
+
+}  // namespace
 
 void InstallFeatureCalls() {
   browse::LayoutModeCalls layout;
@@ -82,5 +100,7 @@ void InstallCommandWiringCalls() {
   calls.exitActiveField = ExitBrowseActiveField;
   Shell()->commandWiring = calls;
 }
+void InstallDocumentPasswordCheck() { documents::InstallPasswordCheck(&gPasswordCheck); }
+void RemoveDocumentPasswordCheck() { documents::InstallPasswordCheck(nullptr); }
 
 }  // namespace tabulo::app

@@ -18,5 +18,9 @@ void InstallMainFrameCalls();
 // browse mode's active field (command_wiring_calls.h); at the start, before
 // the first window.
 void InstallCommandWiringCalls();
+// The program's password check in place of the documents' default (every
+// file opened with full access), and the default again at exit.
+void InstallDocumentPasswordCheck();
+void RemoveDocumentPasswordCheck();
 
 }  // namespace tabulo::app

@@ -317,6 +317,7 @@ BOOL CQVProApp::InitInstance() {
   RegisterWheelMessage();
   RunStartupRoutines();
   DocumentsStartUp();
+  InstallDocumentPasswordCheck();
   InstallProgramPasswordCheck();
   InstallNetworkHostSearch();
   LoadPlugIns();
@@ -371,6 +372,7 @@ int CQVProApp::ExitInstance() {
     // is over, so an ending that never comes shows where it stopped.
     StopProgramNetwork();
     LogEvent("exit network stopped");
+    RemoveDocumentPasswordCheck();
     RemoveProgramPasswordCheck();
     FreeRulerMetrics();
     FreeDocWindowDrawing();

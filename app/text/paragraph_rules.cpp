@@ -27,18 +27,6 @@ double PointsPerSpacingUnit(int16_t unit) {
 double FromFixed(XFixed value) { return double(value) / double(qte::kFixedOne); }
 XFixed ToFixed(double value) { return static_cast<XFixed>(std::llround(value * double(qte::kFixedOne))); }
 
-double PointsToUnit(double points, int docUnit) {
-  if (docUnit == kDocInches) return points / kPointsPerInch;
-  if (docUnit == kDocCentimetres) return points / kPointsPerCentimetre;
-  return points;
-}
-
-double UnitToPoints(double value, int docUnit) {
-  if (docUnit == kDocInches) return value * kPointsPerInch;
-  if (docUnit == kDocCentimetres) return value * kPointsPerCentimetre;
-  return value;
-}
-
 double LargestIndent(int docUnit) { return docUnit == kDocInches ? 111 : docUnit == kDocCentimetres ? 281 : 8000; }
 
 double LargestSpacing(int16_t spacingUnit) {

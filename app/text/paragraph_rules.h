@@ -6,19 +6,23 @@
 #pragma once
 #include <cstdint>
 
+#include "doc_units.h"
 #include "style_values.h"
 
 namespace tabulo::fieldtext {
 
-// The document's measurement units.
-enum DocUnit : int { kDocInches = 0, kDocCentimetres = 1, kDocPoints = 2 };
+// The document's measurement units and lengths in them.
+using shell::DocUnit;
+using shell::kDocCentimetres;
+using shell::kDocInches;
+using shell::kDocPoints;
+using shell::PointsToUnit;
+using shell::UnitToPoints;
 
 // 16.16 fixed values and doubles, rounded to the nearest step.
 double FromFixed(XFixed value);
 XFixed ToFixed(double value);
 
-double PointsToUnit(double points, int docUnit);
-double UnitToPoints(double value, int docUnit);
 // The largest indent (and tab position) in the document unit.
 double LargestIndent(int docUnit);
 // The largest spacing in a spacing unit (kUnitLines ... kUnitCentimetres).

@@ -1,74 +1,16 @@
-// Fields and relationships of an open document for the Sort Records dialog.
+// The facts of an open document's fields for the Sort Records dialog.
 #include "sort_field_source.h"
 
-#include <cstring>
 #include <utility>
 
 #include "fields/field_area.h"
-#include "relations/relationships.h"
-#include "rules/field_value_text.h"
+#include "store_key.h"
 #include "values/field_ref.h"
 
 namespace tabulo::sort_dialog {
 namespace {
 
 using namespace tabulo::core;
-
-void CopyShortKey(uint8_t* to, const uint8_t* from) {
-  std::memset(to, 0, 6);
-  uint8_t length = from[0] > 5 ? 5 : from[0];
-  to[0] = length;
-  std::memcpy(to + 1, from + 1, length);
-}
-
-DocRecord* TableOf(DocRecord* document, const uint8_t* relationshipKey) {
-  if (relationshipKey == nullptr || relationshipKey[0] == 0) return document;
-  DocRecord* related = nullptr;
-  return ResolveRelation(document, relationshipKey, true, &related) ? related : nullptr;
-}
-
-}  // namespace
-
-bool ListedField::AlwaysDimmed() const { return kind == kGlobalField || type == kContainerType; }
-
-std::vector<ListedField> ListSortFields(DocRecord* document, const uint8_t* relationshipKey) {
-  std::vector<ListedField> fields;
-  DocRecord* table = TableOf(document, relationshipKey);
-  if (table == nullptr) return fields;
-  FieldDocument area = FieldDocumentOf(table);
-  ForEachFieldInOrder(table, [&](const uint8_t* key) {
-    if (key[0] > 5) return true;  // a sort entry holds keys of at most 5 bytes
-    ListedField field;
-    uint8_t name[256] = {};
-    if (!GetFieldName(&area, key, name)) return true;
-    field.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-    CopyShortKey(field.key, key);
-    GetFieldTypeAndKind(&area, key, &field.kind, &field.type);
-    fields.push_back(field);
-    return true;
-  });
-  return fields;
-}
-
-std::vector<ListedRelationship> ListRelationships(DocRecord* document) {
-  std::vector<ListedRelationship> relationships;
-  int index = -1;
-  DocRecord* related = nullptr;
-  StoreKey key;
-  RelationRecord record;
-  while (NextRelation(document, &index, &related, key, &record)) {
-    if (key[0] > 5) continue;
-    ListedRelationship relationship;
-    uint8_t name[256] = {};
-    if (!GetRelationName(document, key, name)) continue;
-    relationship.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-    CopyShortKey(relationship.key, key);
-    relationships.push_back(relationship);
-  }
-  return relationships;
-}
-
-namespace {
 
 FieldAccessOf& SortFieldAccess() {
   static FieldAccessOf access;
@@ -82,7 +24,7 @@ void SetSortFieldAccess(FieldAccessOf access) { SortFieldAccess() = std::move(ac
 FieldFactsOf DocumentFieldFacts(DocRecord* document) {
   return [document](const uint8_t* relationshipKey, const uint8_t* fieldKey) {
     FieldFacts facts;
-    DocRecord* table = TableOf(document, relationshipKey);
+    DocRecord* table = field_lists::TableOf(document, relationshipKey);
     if (table == nullptr || fieldKey == nullptr || fieldKey[0] == 0) return facts;
     FieldDocument area = FieldDocumentOf(table);
     StoreKey key;

@@ -22,6 +22,7 @@
 #include "qv_dialog.h"
 #include "qv_pages.h"
 #include "qv_popup_ctl.h"
+#include "field_editor_host.h"
 #include "value_list_popup.h"
 #include "xmenu.h"
 
@@ -206,7 +207,7 @@ class CFieldFormatDlg : public CQVDialog {
   FieldSelection m_selection;
   fm::RepetitionRange m_range;
   fm::FieldFormatControls m_controls;
-  fields_dialog::ValueListPopup m_valueLists;
+  valuelists::ValueListPopup m_valueLists{fields_dialog::FieldEditorValueListDefining()};
   CQVWholeEditCtl* m_repetitions = nullptr;
   XMenu* m_kinds = nullptr;
   XMenu* m_orientations = nullptr;

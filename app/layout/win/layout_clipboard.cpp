@@ -33,6 +33,7 @@
 #include "layout_mode_window.h"
 #include "layout_object_store.h"
 #include "layout_transfer.h"
+#include "listed_fields.h"
 #include "loaded_layouts.h"
 #include "merge_field_names.h"
 #include "object_clipboard.h"
@@ -41,7 +42,6 @@
 #include "port_canvas.h"
 #include "relations/relationships.h"
 #include "scrap_formats.h"
-#include "sort_field_source.h"
 #include "text_objects.h"
 #include "values/field_ref.h"
 #include "xqd.h"
@@ -74,7 +74,7 @@ bool FindFieldNamed(shell::DocRecord* doc, const std::string& qualified, layout:
   const size_t colons = qualified.find("::");
   if (colons != std::string::npos) {
     bool known = false;
-    for (const sort_dialog::ListedRelationship& r : sort_dialog::ListRelationships(&doc->core))
+    for (const field_lists::ListedRelationship& r : field_lists::ListRelationships(&doc->core))
       if (SameName(r.name, qualified.substr(0, colons))) {
         std::memcpy(found->field.relationKey, r.key, sizeof found->field.relationKey);
         known = true;
@@ -83,7 +83,7 @@ bool FindFieldNamed(shell::DocRecord* doc, const std::string& qualified, layout:
     if (!known) return false;
     name = qualified.substr(colons + 2);
   }
-  for (const sort_dialog::ListedField& f : sort_dialog::ListSortFields(&doc->core, found->field.relationKey)) {
+  for (const field_lists::ListedField& f : field_lists::ListFields(&doc->core, found->field.relationKey)) {
     if (!SameName(f.name, name)) continue;
     std::memcpy(found->field.fieldKey, f.key, sizeof found->field.fieldKey);
     found->field.storageKind = f.kind;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "event_log.h"
+#include "listed_fields.h"
 #include "qv_dialog.h"
-#include "sort_field_source.h"
 
 namespace tabulo::app {
 namespace {
@@ -25,7 +25,7 @@ class CLayoutFieldDlg : public CQVDialog {
 
   BOOL OnInitDialog() override {
     CQVDialog::OnInitDialog();
-    m_relationships = sort_dialog::ListRelationships(&m_doc->core);
+    m_relationships = field_lists::ListRelationships(&m_doc->core);
     ::SendDlgItemMessageA(m_hWnd, kRelationshipPopup, CB_ADDSTRING, 0, LPARAM("Current File"));
     int current = 0;
     for (size_t i = 0; i < m_relationships.size(); ++i) {
@@ -57,11 +57,11 @@ class CLayoutFieldDlg : public CQVDialog {
   void OnOK() override {
     const int row = int(::SendDlgItemMessageA(m_hWnd, kFieldList, LB_GETCURSEL, 0, 0));
     if (row < 0 || size_t(row) >= m_fields.size()) return;  // OK needs a field
-    const sort_dialog::ListedField& field = m_fields[size_t(row)];
+    const field_lists::ListedField& field = m_fields[size_t(row)];
     const int relationship = Relationship();
     ChosenField chosen;
     if (relationship > 0) {
-      const sort_dialog::ListedRelationship& r = m_relationships[size_t(relationship - 1)];
+      const field_lists::ListedRelationship& r = m_relationships[size_t(relationship - 1)];
       std::memcpy(chosen.field.relationKey, r.key, sizeof r.key);
       chosen.name = r.name + "::" + field.name;
     } else {
@@ -85,7 +85,7 @@ class CLayoutFieldDlg : public CQVDialog {
   void FillFields() {
     const int relationship = Relationship();
     const uint8_t none[6] = {};
-    m_fields = sort_dialog::ListSortFields(&m_doc->core,
+    m_fields = field_lists::ListFields(&m_doc->core,
                                            relationship > 0 ? m_relationships[size_t(relationship - 1)].key : none);
     ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_RESETCONTENT, 0, 0);
     int selected = m_fields.empty() ? -1 : 0;
@@ -101,8 +101,8 @@ class CLayoutFieldDlg : public CQVDialog {
   shell::DocRecord* m_doc;
   ChosenField* m_chosen;
   bool* m_createLabel;
-  std::vector<sort_dialog::ListedRelationship> m_relationships;
-  std::vector<sort_dialog::ListedField> m_fields;
+  std::vector<field_lists::ListedRelationship> m_relationships;
+  std::vector<field_lists::ListedField> m_fields;
 };
 
 }  // namespace

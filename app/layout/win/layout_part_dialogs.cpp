@@ -19,13 +19,13 @@
 #include "fields/field_area.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "listed_fields.h"
 #include "number_edit_ctls.h"
 #include "page_background.h"
 #include "part_break_field.h"
 #include "part_definition.h"
 #include "part_tool_drop.h"
 #include "qv_dialog.h"
-#include "sort_field_source.h"
 #include "validation_alerts.h"
 #include "xevt.h"
 #include "xqd.h"
@@ -81,7 +81,7 @@ class CPartDefinitionDlg : public CQVDialog {
     if (m_descriptor->breakField[0] == 0 || m_descriptor->breakField[0] > 15 ||
         !core::SplitFieldValueKey(m_descriptor->breakField, relationship, field, &repetition))
       relationship[0] = field[0] = 0;
-    m_relationships = sort_dialog::ListRelationships(&m_doc->core);
+    m_relationships = field_lists::ListRelationships(&m_doc->core);
     ::SendDlgItemMessageA(m_hWnd, layout::kRelationshipPopup, CB_ADDSTRING, 0, LPARAM("Current File"));
     int current = 0;
     for (size_t i = 0; i < m_relationships.size(); ++i) {
@@ -132,7 +132,7 @@ class CPartDefinitionDlg : public CQVDialog {
       return TRUE;
     }
     if (item == layout::kBreakFieldList && code == LBN_SELCHANGE) {
-      const sort_dialog::ListedField* field = SelectedField();
+      const field_lists::ListedField* field = SelectedField();
       LogEvent("part dialog field %s", field != nullptr ? field->name.c_str() : "-");
       layout::ChooseBreakField(&m_state, field != nullptr);
       Show();
@@ -144,7 +144,7 @@ class CPartDefinitionDlg : public CQVDialog {
   void OnOK() override {
     if (!layout::PartDefinitionMayFinish(m_state) || !UpdateData(TRUE)) return;
     m_state.count = int16_t(std::clamp<int32_t>(m_count->GetValue(), 1, layout::kLargestBreakCount));
-    const sort_dialog::ListedField* field = SelectedField();
+    const field_lists::ListedField* field = SelectedField();
     uint8_t key[256] = {};
     std::string name;
     if (field != nullptr) {
@@ -176,7 +176,7 @@ class CPartDefinitionDlg : public CQVDialog {
     return at > 0 && size_t(at) <= m_relationships.size() ? at : 0;
   }
 
-  const sort_dialog::ListedField* SelectedField() const {
+  const field_lists::ListedField* SelectedField() const {
     const int row = int(::SendDlgItemMessageA(m_hWnd, layout::kBreakFieldList, LB_GETCURSEL, 0, 0));
     return row >= 0 && size_t(row) < m_fields.size() ? &m_fields[size_t(row)] : nullptr;
   }
@@ -185,7 +185,7 @@ class CPartDefinitionDlg : public CQVDialog {
   void FillFields(const uint8_t* select) {
     const int relationship = Relationship();
     const uint8_t none[6] = {};
-    m_fields = sort_dialog::ListSortFields(&m_doc->core,
+    m_fields = field_lists::ListFields(&m_doc->core,
                                            relationship > 0 ? m_relationships[size_t(relationship - 1)].key : none);
     ::SendDlgItemMessageA(m_hWnd, layout::kBreakFieldList, LB_RESETCONTENT, 0, 0);
     int selected = -1;
@@ -226,8 +226,8 @@ class CPartDefinitionDlg : public CQVDialog {
   layout::PartRecord* m_descriptor;
   layout::PartDialogState m_state;
   CQVWholeEditCtl* m_count = nullptr;
-  std::vector<sort_dialog::ListedRelationship> m_relationships;
-  std::vector<sort_dialog::ListedField> m_fields;
+  std::vector<field_lists::ListedRelationship> m_relationships;
+  std::vector<field_lists::ListedField> m_fields;
 };
 
 }  // namespace

@@ -18,11 +18,11 @@
 #include "format_sample.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "listed_fields.h"
 #include "loaded_layouts.h"
 #include "number_edit_ctls.h"
 #include "portal_setup.h"
 #include "qv_dialog.h"
-#include "sort_field_source.h"
 #include "xpalette_model.h"
 #include "xpalette_sample.h"
 
@@ -58,7 +58,7 @@ class CPortalSetupDlg : public CQVDialog {
   BOOL OnInitDialog() override {
     CQVDialog::OnInitDialog();
     m_picker.OnInitDialog();
-    m_relationships = sort_dialog::ListRelationships(&m_doc->core);
+    m_relationships = field_lists::ListRelationships(&m_doc->core);
     int current = -1;
     for (size_t i = 0; i < m_relationships.size(); ++i) {
       ::SendDlgItemMessageA(m_hWnd, kRelationPopup, CB_ADDSTRING, 0, LPARAM(m_relationships[i].name.c_str()));
@@ -137,7 +137,7 @@ class CPortalSetupDlg : public CQVDialog {
   shell::DocRecord* m_doc;
   layout::DefaultFormats* m_formats;
   CQVWholeEditCtl* m_rows = nullptr;
-  std::vector<sort_dialog::ListedRelationship> m_relationships;
+  std::vector<field_lists::ListedRelationship> m_relationships;
   XPaletteCtlModel m_palette;
   XPalettePicker m_picker;
   bool m_built = false;

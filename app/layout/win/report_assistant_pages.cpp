@@ -13,6 +13,7 @@
 #include "alert_wiring.h"
 #include "assistant_samples.h"
 #include "container_commands.h"
+#include "field_editor_host.h"
 #include "field_kind_dlgs.h"
 #include "group_sample.h"
 #include "qv_dialog.h"
@@ -380,7 +381,7 @@ class CSortOrderPage : public CReportPage {
     return std::string();
   }
 
-  fields_dialog::ValueListPopup popup_;
+  valuelists::ValueListPopup popup_{fields_dialog::FieldEditorValueListDefining()};
   KeyBytes list_;
   bool built_ = false, summary_ = false;
 };

@@ -9,7 +9,6 @@
 #include "access_dialogs.h"
 #include "alert_wiring.h"
 #include "doc_preferences.h"
-#include "document_seams.h"
 #include "event_log.h"
 #include "group_access.h"
 #include "password_check.h"
@@ -86,50 +85,6 @@ class ProgramPasswordPrompt : public access_dialogs::DialogPasswordPrompt {
   bool fPromptAllowed;
 };
 
-class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
- public:
-  bool VerifyPasswordList(int16_t fileSlot) override {
-    return passwords::VerifyPasswordList(fileSlot, [](int16_t alert) { ShowErrorAlert(alert); });
-  }
-  uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
-                                   bool promptAllowed) override {
-    // The password's state stays with the document that asked; without one
-    // nothing would hold what it may do, so nothing is granted.
-    shell::DocRecord* record = DocumentOfHomeSlot(homeSlot);
-    if (record == nullptr) return 0;
-    passwords::PasswordDocument document;
-    document.fileSlot = homeSlot;
-    document.hostedSlot = hostedSlot;
-    passwords::PasswordRequest request;
-    request.privilegeNumber = promptMode == 2 ? passwords::kPrintPrivilegeNumber : passwords::kOpenPrivilegeNumber;
-    // A caller's password is tried first; without one, the stored password
-    // of a file opened at the screen, then the prompt.
-    const std::string stored = password.empty() && promptAllowed ? StoredOpeningPassword(homeSlot) : std::string();
-    const std::string& tried = password.empty() ? stored : password;
-    request.given = tried.empty() ? nullptr : &tried;
-    request.lockList = hostedSlot != 0;
-    ProgramPasswordPrompt prompt(DisplayNameOf(homeSlot), promptAllowed);
-    if (!passwords::CheckPasswordWithPrompt(&document, &prompt, request)) {
-      record->views.Drop<passwords::PasswordDocument>();
-      return 0;
-    }
-    // The document's options take design privileges away (option 0x0040);
-    // the fields' access bytes follow the password that opened.
-    shell::DocSettingsRecord settings;
-    if (ReadDocSettings(homeSlot, &settings)) document.optionWord = settings.flags;
-    passwords::ComputeFieldAccess(&document);
-    record->views.Get<passwords::PasswordDocument>() = document;
-    return document.current.privileges;
-  }
-  int16_t CreateEmptyPasswordList(int16_t fileSlot) override {
-    passwords::PasswordDocument document;
-    document.fileSlot = fileSlot;
-    return passwords::EnsurePasswordList(&document);
-  }
-};
-
-ProgramPasswordCheck gCheck;
-
 // The groups dialog and the access overview ask the guests of a shared file
 // to close it. Files are not shared by this program yet, so no guest is
 // ever left; the question is logged.
@@ -150,15 +105,52 @@ class ProgramAccessSharing : public access_dialogs::AccessSharing {
 
 }  // namespace
 
+bool VerifyProgramPasswordList(int16_t fileSlot) {
+  return passwords::VerifyPasswordList(fileSlot, [](int16_t alert) { ShowErrorAlert(alert); });
+}
+
+uint32_t CheckProgramPassword(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
+                              bool promptAllowed) {
+  // The password's state stays with the document that asked; without one
+  // nothing would hold what it may do, so nothing is granted.
+  shell::DocRecord* record = DocumentOfHomeSlot(homeSlot);
+  if (record == nullptr) return 0;
+  passwords::PasswordDocument document;
+  document.fileSlot = homeSlot;
+  document.hostedSlot = hostedSlot;
+  passwords::PasswordRequest request;
+  request.privilegeNumber = promptMode == 2 ? passwords::kPrintPrivilegeNumber : passwords::kOpenPrivilegeNumber;
+  // A caller's password is tried first; without one, the stored password
+  // of a file opened at the screen, then the prompt.
+  const std::string stored = password.empty() && promptAllowed ? StoredOpeningPassword(homeSlot) : std::string();
+  const std::string& tried = password.empty() ? stored : password;
+  request.given = tried.empty() ? nullptr : &tried;
+  request.lockList = hostedSlot != 0;
+  ProgramPasswordPrompt prompt(DisplayNameOf(homeSlot), promptAllowed);
+  if (!passwords::CheckPasswordWithPrompt(&document, &prompt, request)) {
+    record->views.Drop<passwords::PasswordDocument>();
+    return 0;
+  }
+  // The document's options take design privileges away (option 0x0040);
+  // the fields' access bytes follow the password that opened.
+  shell::DocSettingsRecord settings;
+  if (ReadDocSettings(homeSlot, &settings)) document.optionWord = settings.flags;
+  passwords::ComputeFieldAccess(&document);
+  record->views.Get<passwords::PasswordDocument>() = document;
+  return document.current.privileges;
+}
+
+int16_t CreateProgramPasswordList(int16_t fileSlot) {
+  passwords::PasswordDocument document;
+  document.fileSlot = fileSlot;
+  return passwords::EnsurePasswordList(&document);
+}
+
 void InstallProgramPasswordCheck() {
-  documents::InstallPasswordCheck(&gCheck);
   access_dialogs::SetAccessTrace([](const std::string& line) { LogEvent("%s", line.c_str()); });
 }
 
-void RemoveProgramPasswordCheck() {
-  documents::InstallPasswordCheck(nullptr);
-  access_dialogs::SetAccessTrace(nullptr);
-}
+void RemoveProgramPasswordCheck() { access_dialogs::SetAccessTrace(nullptr); }
 
 passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot) {
   passwords::PasswordDocument* found = nullptr;

@@ -4,6 +4,7 @@
 // views, until the document's file closes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "password_document.h"
 
@@ -13,7 +14,18 @@ struct DocRecord;
 
 namespace tabulo::app {
 
-// Puts the program's check in place of the default (full access for all).
+// The program's check, which the program puts in place of the documents'
+// default (full access for all): a local file's stored password list
+// verified (its alert shown when it does not pass); the privilege word the
+// password grants the document whose own keys are in `homeSlot` (0 when
+// refused or cancelled; `promptMode` 2 for printing, `hostedSlot` a guest's
+// slot on its host's file); the empty list written into a new file (0 or
+// the engine's error).
+bool VerifyProgramPasswordList(int16_t fileSlot);
+uint32_t CheckProgramPassword(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
+                              bool promptAllowed);
+[[nodiscard]] int16_t CreateProgramPasswordList(int16_t fileSlot);
+// The access dialogs' trace into the event log, and taken away at exit.
 void InstallProgramPasswordCheck();
 void RemoveProgramPasswordCheck();
 

@@ -15,6 +15,19 @@ FieldEditorHost gHost;
 void SetFieldEditorHost(const FieldEditorHost& host) { gHost = host; }
 const FieldEditorHost& FieldEditors() { return gHost; }
 
+valuelists::ValueListDefining FieldEditorValueListDefining() {
+  valuelists::ValueListDefining defining;
+  defining.mayDefine = [](core::DocRecord* document) {
+    return gHost.mayDefineValueLists && gHost.mayDefineValueLists(document);
+  };
+  defining.define = [](core::DocRecord* document, uint8_t* closingKey, HWND window) {
+    FieldEditorTrace("value list pop-up: define value lists");
+    if (gHost.defineValueLists) gHost.defineValueLists(document, closingKey);
+    BackToFront(window);
+  };
+  return defining;
+}
+
 int16_t FieldEditorAlert(HWND dialog, const std::string& field, int16_t code, const std::string& other) {
   FieldEditorTrace("field editor alert " + std::to_string(code));
   if (gHost.alert) gHost.alert(field, &code, other);

@@ -13,6 +13,7 @@
 
 #include "function_views.h"
 #include "records/record_set.h"
+#include "value_list_popup.h"
 
 namespace tabulo::fields_dialog {
 
@@ -29,6 +30,10 @@ struct FieldEditorHost {
 };
 void SetFieldEditorHost(const FieldEditorHost& host);
 const FieldEditorHost& FieldEditors();
+// What a value-list pop-up of an editor asks about defining value lists:
+// the host's answers as they stand when it asks (a dialog's own host while
+// that dialog runs).
+valuelists::ValueListDefining FieldEditorValueListDefining();
 
 // Shows the alert of the code for the field over the dialog, which comes
 // back to the front afterwards; the code as the alert left it.

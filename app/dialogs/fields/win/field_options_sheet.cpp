@@ -222,7 +222,7 @@ class CValidationOptionsPage : public COptionsPage {
                      std::to_string(::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_GETCOUNT, 0, 0)) + " items" +
                      (IsItemChecked(m_hWnd, kMemberBox) ? " member" : ""));
   }
-  ValueListPopup m_valueLists;
+  valuelists::ValueListPopup m_valueLists{FieldEditorValueListDefining()};
   ListPopup m_strictTypes;  // the types a strict entry may require
   ValidationChecks Checks() const {
     ValidationChecks checks;

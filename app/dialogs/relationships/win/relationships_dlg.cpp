@@ -83,7 +83,7 @@ CEditRelationshipDlg::CEditRelationshipDlg(core::DocRecord* document, const std:
   CopyKey(m_matchRelated, parts->record.matchRelated);
 }
 
-void CEditRelationshipDlg::FillFieldList(int list, const std::vector<sort_dialog::ListedField>& fields,
+void CEditRelationshipDlg::FillFieldList(int list, const std::vector<field_lists::ListedField>& fields,
                                          const uint8_t* selected) {
   ::SendDlgItemMessageA(m_hWnd, list, LB_RESETCONTENT, 0, 0);
   int selectedRow = -1;
@@ -101,8 +101,8 @@ BOOL CEditRelationshipDlg::OnInitDialog() {
   ::SetDlgItemTextA(m_hWnd, kOwnFileText, m_ownName.c_str());
   ::SetDlgItemTextA(m_hWnd, kRelatedFileText,
                     (m_related != nullptr ? m_relatedName : ListText(kWindowTexts, kUnknownItem)).c_str());
-  m_ownFields = sort_dialog::ListSortFields(m_document, kOwnTable);
-  m_relatedFields = sort_dialog::ListSortFields(m_related != nullptr ? m_related : m_document, kOwnTable);
+  m_ownFields = field_lists::ListFields(m_document, kOwnTable);
+  m_relatedFields = field_lists::ListFields(m_related != nullptr ? m_related : m_document, kOwnTable);
   FillFieldList(kOwnFieldList, m_ownFields, m_matchHere);
   FillFieldList(kRelatedFieldList, m_relatedFields, m_matchRelated);
   const uint16_t options = m_parts->record.options;
@@ -135,7 +135,7 @@ void CEditRelationshipDlg::ChooseFile() {
   m_sortOrder.clear();
   ::CheckDlgButton(m_hWnd, kSortBox, BST_UNCHECKED);
   ::SetDlgItemTextA(m_hWnd, kRelatedFileText, m_relatedName.c_str());
-  m_relatedFields = sort_dialog::ListSortFields(m_related, kOwnTable);
+  m_relatedFields = field_lists::ListFields(m_related, kOwnTable);
   FillFieldList(kRelatedFieldList, m_relatedFields, m_matchRelated);
   UpdateEnabling();
 }
@@ -184,7 +184,7 @@ bool CEditRelationshipDlg::RunSortOrder() {
 
 BOOL CEditRelationshipDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int item = LOWORD(wParam), code = HIWORD(wParam);
-  auto take = [&](const std::vector<sort_dialog::ListedField>& fields, uint8_t* key) {
+  auto take = [&](const std::vector<field_lists::ListedField>& fields, uint8_t* key) {
     const int row = int(::SendDlgItemMessageA(m_hWnd, item, LB_GETCURSEL, 0, 0));
     if (row >= 0 && row < int(fields.size())) CopyKey(key, fields[size_t(row)].key);
     UpdateEnabling();
@@ -234,10 +234,10 @@ bool CEditRelationshipDlg::ChecksPass() {
     alert(kMatchChangeBlockedAlert, FieldDisplayName(m_document, m_matchHere));
     return false;
   }
-  for (const sort_dialog::ListedField& field : m_ownFields)
+  for (const field_lists::ListedField& field : m_ownFields)
     if (SameKey(field.key, m_matchHere) && field.type == core::kContainerType && alert(kContainerMatchAlert, field.name) != IDOK)
       return false;
-  for (const sort_dialog::ListedField& field : m_relatedFields)
+  for (const field_lists::ListedField& field : m_relatedFields)
     if (SameKey(field.key, m_matchRelated) &&
         (field.kind == core::kGlobalField || field.kind == core::kSummaryField ||
          field.kind == core::kUnstoredCalculation || field.type == core::kContainerType) &&

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "catalog_list_dlg.h"
+#include "listed_fields.h"
 #include "qv_dialog.h"
 #include "relationship_catalog.h"
-#include "sort_field_source.h"
+#include "sorting/sort_specs.h"
 
 namespace tabulo::relationships_dialog {
 
@@ -63,7 +64,7 @@ class CEditRelationshipDlg : public CQVDialog {
   void OnOK() override;
 
  private:
-  void FillFieldList(int list, const std::vector<sort_dialog::ListedField>& fields, const uint8_t* selected);
+  void FillFieldList(int list, const std::vector<field_lists::ListedField>& fields, const uint8_t* selected);
   void UpdateEnabling();
   void ChooseFile();
   // The Sort Records dialog on the related file's fields over the order
@@ -84,7 +85,7 @@ class CEditRelationshipDlg : public CQVDialog {
   uint8_t m_matchHere[6] = {};
   uint8_t m_matchRelated[6] = {};
   std::vector<core::SortSpec> m_sortOrder;
-  std::vector<sort_dialog::ListedField> m_ownFields, m_relatedFields;
+  std::vector<field_lists::ListedField> m_ownFields, m_relatedFields;
 };
 
 class CDefineRelationshipsDlg : public catalog_list::CCatalogListDlg {

@@ -88,9 +88,9 @@ BOOL CSortRecordsDlg::OnInitDialog() {
   if (m_flags & kNoRelationship) {
     ShowItem(kRelationshipPopup, false);
   } else {
-    m_relationships = ListRelationships(m_document);
+    m_relationships = field_lists::ListRelationships(m_document);
     ::SendDlgItemMessageA(dialog, kRelationshipPopup, CB_ADDSTRING, 0, LPARAM("Current File"));
-    for (const ListedRelationship& relationship : m_relationships)
+    for (const field_lists::ListedRelationship& relationship : m_relationships)
       ::SendDlgItemMessageA(dialog, kRelationshipPopup, CB_ADDSTRING, 0, LPARAM(relationship.name.c_str()));
     ::SendDlgItemMessageA(dialog, kRelationshipPopup, CB_SETCURSEL, 0, 0);
   }
@@ -107,26 +107,26 @@ BOOL CSortRecordsDlg::OnInitDialog() {
   return TRUE;
 }
 
-bool CSortRecordsDlg::Dimmed(const ListedField& field) const {
+bool CSortRecordsDlg::Dimmed(const field_lists::ListedField& field) const {
   bool summariesOff = ::IsDlgButtonChecked(m_hWnd, kSummaryBox) != BST_CHECKED || (m_flags & kNoSummaryBox);
   return field.AlwaysDimmed() || (field.kind == core::kSummaryField && summariesOff);
 }
 
 void CSortRecordsDlg::LoadFields() {
-  m_fields = ListSortFields(m_document, m_relationship);
+  m_fields = field_lists::ListFields(m_document, m_relationship);
   ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_RESETCONTENT, 0, 0);
-  for (const ListedField& field : m_fields)
+  for (const field_lists::ListedField& field : m_fields)
     ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_ADDSTRING, 0, LPARAM(field.name.c_str()));
 }
 
 std::string CSortRecordsDlg::RowText(const SortRow& row) {
   std::string name = "?";
-  for (const ListedRelationship& relationship : m_relationships)
+  for (const field_lists::ListedRelationship& relationship : m_relationships)
     if (std::memcmp(relationship.key, row.spec.relationshipKey, size_t(row.spec.relationshipKey[0]) + 1) == 0 &&
         row.spec.relationshipKey[0] != 0)
       name = relationship.name + "::";
   if (name == "?") name.clear();
-  for (const ListedField& field : ListSortFields(m_document, row.spec.relationshipKey))
+  for (const field_lists::ListedField& field : field_lists::ListFields(m_document, row.spec.relationshipKey))
     if (std::memcmp(field.key, row.spec.fieldKey, size_t(row.spec.fieldKey[0]) + 1) == 0) return name + field.name + [&] {
         if (row.spec.options & kSummaryEntry) return std::string(" (summary)");
         if (m_flags & kNoDirection) return std::string();
@@ -349,7 +349,7 @@ BOOL CSortRecordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CSortRecordsDlg::DrawFieldRow(const DRAWITEMSTRUCT* item) {
   if (item->itemID == UINT(-1) || item->itemID >= m_fields.size()) return;
-  const ListedField& field = m_fields[item->itemID];
+  const field_lists::ListedField& field = m_fields[item->itemID];
   bool selected = (item->itemState & ODS_SELECTED) != 0;
   ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   ::SetBkMode(item->hDC, TRANSPARENT);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "catalog_list_dlg.h"
+#include "field_editor_host.h"
 #include "language_popup.h"
-#include "value_list_popup.h"
 #include "qv_dialog.h"
 #include "records/record_set.h"
 #include "sort_field_source.h"
@@ -100,7 +100,7 @@ class CSortRecordsDlg : public CQVDialog {
   void ShowItem(int item, bool shown);
   void EnableItem(int item, bool on);
   void DrawFieldRow(const DRAWITEMSTRUCT* item);
-  bool Dimmed(const ListedField& field) const;
+  bool Dimmed(const field_lists::ListedField& field) const;
 
   core::DocRecord* m_document;
   int16_t m_orderSlot;
@@ -109,14 +109,14 @@ class CSortRecordsDlg : public CQVDialog {
   uint8_t* m_resultByte;
   AlertByCode m_alert;
   core::DocRecord* m_valueListDocument;
-  fields_dialog::ValueListPopup m_valueListPopup;
+  valuelists::ValueListPopup m_valueListPopup{fields_dialog::FieldEditorValueListDefining()};
   uint8_t m_chosenList[6] = {};  // the value list the pop-up shows (empty: none)
   uint8_t m_workKey[16];
   StoredWorkingCopy m_copy;
   SortOrderEditor m_editor;
-  std::vector<ListedRelationship> m_relationships;
+  std::vector<field_lists::ListedRelationship> m_relationships;
   uint8_t m_relationship[6] = {};
-  std::vector<ListedField> m_fields;
+  std::vector<field_lists::ListedField> m_fields;
   catalog_list::DragListRows m_drag;
   int m_lastField = -1;  // the field row chosen last, for the direction of the keys
   LanguagePopup m_languages;

@@ -344,8 +344,8 @@ int CValueListFieldsDlg::RowOf(const uint8_t* key) const {
 
 BOOL CValueListFieldsDlg::OnInitDialog() {
   CQVDialog::OnInitDialog();
-  m_relations = sort_dialog::ListRelationships(m_document);
-  for (const sort_dialog::ListedRelationship& relation : m_relations)
+  m_relations = field_lists::ListRelationships(m_document);
+  for (const field_lists::ListedRelationship& relation : m_relations)
     ::SendDlgItemMessageA(m_hWnd, kRelationPopup, CB_ADDSTRING, 0, LPARAM(relation.name.c_str()));
   if (!Related()) m_definition->flags = uint16_t((m_definition->flags & ~kOtherFileList) | kFieldValues);
   if (Related()) {
@@ -379,11 +379,11 @@ void CValueListFieldsDlg::FillLists() {
   static const uint8_t kOwnTable[1] = {0};
   core::DocRecord* fields = FieldsDocument();
   m_fields.clear();
-  if (Related() && m_relation[0] != 0) m_fields = sort_dialog::ListSortFields(m_document, m_relation);
-  else if (!Related() && fields != nullptr) m_fields = sort_dialog::ListSortFields(fields, kOwnTable);
+  if (Related() && m_relation[0] != 0) m_fields = field_lists::ListFields(m_document, m_relation);
+  else if (!Related() && fields != nullptr) m_fields = field_lists::ListFields(fields, kOwnTable);
   for (int list : {kFirstFieldList, kSecondFieldList}) {
     ::SendDlgItemMessageA(m_hWnd, list, LB_RESETCONTENT, 0, 0);
-    for (const sort_dialog::ListedField& field : m_fields)
+    for (const field_lists::ListedField& field : m_fields)
       ::SendDlgItemMessageA(m_hWnd, list, LB_ADDSTRING, 0, LPARAM(field.name.c_str()));
   }
   ::SendDlgItemMessageA(m_hWnd, kFirstFieldList, LB_SETCURSEL, WPARAM(RowOf(m_definition->firstKey)), 0);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "catalog_list_dlg.h"
+#include "listed_fields.h"
 #include "qv_dialog.h"
-#include "sort_field_source.h"
 #include "value_list_catalog.h"
 #include "value_list_popup.h"
 
@@ -173,7 +173,7 @@ class CValueListFromFileDlg : public CQVDialog {
   const FileDialogHost& m_files;
   core::DocRecord* m_chosen = nullptr;
   core::DocRecord* m_menuFor = nullptr;
-  fields_dialog::ValueListPopup m_otherLists;
+  ValueListPopup m_otherLists;
   std::string m_fileText;
   bool m_loops = false;
   bool m_changed = false;
@@ -219,8 +219,8 @@ class CValueListFieldsDlg : public CQVDialog {
   std::string m_ownName;
   core::DocRecord* m_chosen = nullptr;  // the file of field values
   uint8_t m_relation[6] = {};
-  std::vector<sort_dialog::ListedRelationship> m_relations;
-  std::vector<sort_dialog::ListedField> m_fields;
+  std::vector<field_lists::ListedRelationship> m_relations;
+  std::vector<field_lists::ListedField> m_fields;
   bool m_access = true;
   bool m_changed = false;
 };
