@@ -139,7 +139,8 @@ struct FakePageServices : PageServices {
                                 kept);
   }
   int16_t FinishNestedDelete(HostRecordSet** kept) override {
-    return nestedHost ? web::FinishNestedDelete(*nestedHost, kept) : kWebNoError;
+    if (!nestedHost) return kWebNoError;
+    return web::FinishNestedDelete(*nestedHost, kept);
   }
   // Inline actions' mail: format files by name, the mail settings, and the
   // plans made (a test may hand the messages on with `sendMail`).
