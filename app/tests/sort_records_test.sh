@@ -138,7 +138,12 @@ top=$(printf 'Up %.0s' $(seq "$(grep -c ' kind=' "$work/fields.txt")"))
 dialog_keys alt+f $top Down alt+m alt+f $top Down Down alt+d alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first sorted record is not current"
-sleep 0.5
+# The list drawn after its reordering, before its rows are read.
+drawn_after_reordering() {
+  tr -d '\r' <"$log" | awk '/^browse records reordered/ { r = NR } r && NR > r && /^browse drawn record / { drawn = 1 } END { exit !drawn }'
+}
+for _ in $(seq 150); do drawn_after_reordering && break; sleep 0.2; done
+drawn_after_reordering || fail "the list was not drawn after its reordering"
 read_customers 5
 check_rows city-amount || fail "the sorted rows are not in Python's order"
 exit_program
@@ -167,6 +172,8 @@ start "$work/List.TQ5"
 wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open again"
 open_dialog
 dialog_keys alt+u
+# Nothing may follow Alt+U here, so there is no event to wait for: the time
+# the key would take to reorder the records, had Unsort been offered.
 sleep 1
 grep -q '^browse records reordered' "$log" && fail "Unsort was offered for records that are not sorted"
 dialog_keys Return
@@ -196,6 +203,8 @@ downs=$(printf 'Down %.0s' $(seq "$steps"))
 include_summaries || fail "Include summary fields did not check its box"
 # shellcheck disable=SC2086
 dialog_keys alt+f $top $downs alt+m Home
+# The dialog traces no move of its order list: time for the moved row and
+# the selection to be drawn before the screenshot finds them.
 sleep 0.5
 dialog=$(wait_window '^Sort Records$' "$pid") || fail "the Sort Records dialog is gone"
 # A column through the order list (196 to 322 of the dialog's 330 units).
