@@ -85,6 +85,18 @@ wait_line() {
   done
   return 1
 }
+# Waits until the trace $log holds a line matching $2 (extended regular
+# expressions) after its last line matching $1: a window drawn again after
+# a change that the trace names.
+wait_line_after() {
+  for _ in $(seq 300); do
+    tr -d '\r' <"$log" 2>/dev/null |
+      awk -v after="$1" -v want="$2" '$0 ~ after { at = NR } at && NR > at && $0 ~ want { seen = 1 } END { exit !seen }' &&
+      return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Waits until the file holds at least $3 lines matching the pattern: for a
 # trace line the program writes again on each opening of the same dialog.
 wait_lines() {
