@@ -35,9 +35,7 @@ drawn_record_at() {
 }
 # File > Exit, waiting for the program's end.
 exit_program() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_exit "$pid" || fail "File > Exit did not end the program"
 }
 # Keys to a window of the program titled like the pattern, focused first,
