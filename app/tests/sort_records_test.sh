@@ -138,12 +138,7 @@ top=$(printf 'Up %.0s' $(seq "$(grep -c ' kind=' "$work/fields.txt")"))
 dialog_keys alt+f $top Down alt+m alt+f $top Down Down alt+d alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first sorted record is not current"
-# The list drawn after its reordering, before its rows are read.
-drawn_after_reordering() {
-  tr -d '\r' <"$log" | awk '/^browse records reordered/ { r = NR } r && NR > r && /^browse drawn record / { drawn = 1 } END { exit !drawn }'
-}
-for _ in $(seq 150); do drawn_after_reordering && break; sleep 0.2; done
-drawn_after_reordering || fail "the list was not drawn after its reordering"
+wait_line_after '^browse records reordered' '^browse drawn record ' || fail "the sorted list was not drawn"
 read_customers 5
 check_rows city-amount || fail "the sorted rows are not in Python's order"
 exit_program
@@ -252,6 +247,7 @@ downs=$(printf 'Down %.0s' $(seq "$czech_downs"))
 dialog_keys alt+l alt+f $top alt+o Tab $ups $downs alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort by the Czech order did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first record by the Czech order is not current"
+wait_line_after '^browse records reordered' '^browse drawn record ' || fail "the list sorted by the Czech order was not drawn"
 read_customers 6
 check_rows czech-customer
 czech_rows=$?
@@ -302,6 +298,7 @@ wait_gone "$lists" || fail "Done did not close the Define Value Lists dialog"
 dialog_keys alt+m alt+f $top Down Down alt+d alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort by Towns did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first record by Towns is not current"
+wait_line_after '^browse records reordered' '^browse drawn record ' || fail "the list sorted by Towns was not drawn"
 read_customers 6
 check_rows towns-amount
 towns_rows=$?
