@@ -165,9 +165,7 @@ select_container() {
   wait_count '^browse container [0-9]+ repetition 1 selected' "$2" || fail "the $1 container was not selected"
 }
 exit_program() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_end || fail "File > Exit did not end the program"
 }
 # A fresh drawing of record 1 after the last change, then the screenshot.
