@@ -115,9 +115,7 @@ grep -qx "    New York    REG_SZ    Times New Roman" <<<"$substitutes" || fail "
 grep -qx "    Monaco    REG_SZ    Courier New" <<<"$substitutes" || fail "no Monaco substitute: $substitutes"
 
 # 2. The about box on its text page.
-keys_to "$frame" alt+h
-sleep 0.5
-xdotool key a
+frame_menu alt+h a
 about=$(wait_window '^About Tabulo Pro$' "$pid") || fail "no about box"
 read -r _ _ _ ox oy _ cw ch _ al at ar ab < <(last_log_line '^about shown at ') || fail "no about box in the trace"
 for _ in $(seq 100); do [ "$(grep -c '^about pictures ' "$log")" -ge 2 ] && break; sleep 0.2; done
@@ -220,9 +218,7 @@ keys_to "$about" Return
 last_log_line '^about closed$' >/dev/null || fail "Return did not close the about box"
 wait_gone "$about" || fail "the about box stayed on the screen"
 
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
+frame_menu alt+f x
 wait_exit "$pid" || fail "the program did not end"
 pid=""
 echo "$test_name: passed"

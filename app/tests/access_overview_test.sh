@@ -78,9 +78,7 @@ click_and_wait() {
 }
 # File > Access Privileges > the item of the letter, and the dialog it opens.
 open_access_dialog() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key --delay 200 a "$1"
+  frame_menu alt+f --delay 200 a "$1"
   wait_window "$2" "$pid" >/dev/null || fail "File > Access Privileges did not open $2"
 }
 # A name typed into that dialog and Create pressed, then the trace line it should bring.

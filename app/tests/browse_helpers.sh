@@ -49,20 +49,6 @@ wait_end() {
   done
   return 124
 }
-visible_windows() { xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null; }
-# Sends keys and waits until a window of the program shows that did not
-# before (a menu). Compared by id, not counted: a progress window or dialog
-# going away meanwhile would hide the menu in a count.
-open_popup() {
-  local before
-  before=$(visible_windows | sort)
-  xdotool key --clearmodifiers "$@"
-  for _ in $(seq 50); do
-    [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The program's visible windows, each with its size and title, for a
 # failure's message.
 describe_windows() {
@@ -133,15 +119,6 @@ click() {
     "x:$1 y:$2 "*) xdotool click 1 ;;
     *) xdotool mousemove --sync "$1" "$2" click 1 ;;
   esac
-}
-# A menu of the bar in the frame $frame opened by its keys ($1), then the
-# keys of the item ($2...).
-frame_menu() {
-  local opener=$1
-  shift
-  xdotool windowfocus --sync "$frame" 2>/dev/null
-  open_popup "$opener" || fail "the menu of $opener did not open"
-  xdotool key "$@"
 }
 # View > Layout in the frame $frame: lx and ly become the screen place of
 # the layout's point (0, 0) (the content's corner plus the printable area's).

@@ -49,9 +49,7 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 exit_program() {
-  keys alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   for _ in $(seq 150); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid"; local code=$?; pid=""; return "$code"; }
     sleep 0.2

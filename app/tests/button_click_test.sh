@@ -75,9 +75,7 @@ found=$(grep '^script find code 0 found ' "$log" | tail -1 | awk '{ print $NF }'
 # another step resets the options; Cancel keeps what was stored. Format >
 # Button opens it on its step as well.
 menu_key() {
-  keys_to "$frame" "$1"
-  sleep 0.5
-  xdotool key --clearmodifiers --delay 150 "${@:2}"
+  frame_menu "$1" --clearmodifiers --delay 150 "${@:2}"
 }
 # Rank left the window on the list layout: Ctrl+Up goes back to the form.
 # A menu key sent while the window still draws the script's last record
@@ -152,7 +150,8 @@ menu_key alt+v b
 wait_line "$log" '^layout committed 0 ' || fail "View > Browse did not store the layout"
 
 # Browse again: a click on the new button performs Rank once more.
-sleep 1
+wait_line_after '^layout committed 0 ' '^browse drawn record [0-9]+ view form first [0-9]+ at ' ||
+  fail "the form was not drawn after the layout was stored"
 read -r _ _ _ _ _ _ _ _ _ x y _ < <(last_log_line '^browse drawn record [0-9]+ view form first [0-9]+ at ') ||
   fail "the form was not drawn again"
 runs=$(grep -c '^button step 1 result 0' "$log")

@@ -104,8 +104,8 @@ read_box() {
 start "$work/Cities.TQ5"
 wait_line "$log" '^opening script .* performed 0' || fail "the opening script was not performed"
 wait_line "$log" '^browse records reordered' || fail "the opening script did not sort"
+wait_line_after '^browse records reordered' '^browse drawn record 1 ' || fail "the sorted list was not drawn"
 read -r x y w h < <(drawn_record_at 1) || fail "the sorted list was not drawn"
-sleep 1
 shot=$work/cities.png
 import -window root "$shot" || fail "no screenshot"
 rows=$(( (h - 30 - 24) / 24 ))

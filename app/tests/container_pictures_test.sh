@@ -165,9 +165,7 @@ select_container() {
   wait_count '^browse container [0-9]+ repetition 1 selected' "$2" || fail "the $1 container was not selected"
 }
 exit_program() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_end || fail "File > Exit did not end the program"
 }
 # A fresh drawing of record 1 after the last change, then the screenshot.
@@ -176,15 +174,14 @@ redraw_and_shoot() {
   drawn=$(grep -c '^browse drawn record 1 ' "$log")
   click $((x + 300)) $((y + 310))
   wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
+  # No event tells when the traced drawing has reached the X screen.
   sleep 0.5
   import -window root "$shot" || fail "no screenshot"
 }
 inserted=0
 insert_picture() {  # field, file, expected trace, extra dialog keys
   select_container "$1" $((inserted + 1))
-  keys_to "$frame" alt+i
-  sleep 0.3
-  xdotool key p
+  frame_menu alt+i p
   local dialog
   dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
@@ -262,9 +259,7 @@ done
 # Records > Container > Play (the last item of the Records menu) on Voice
 # hands its stored sound, all of it, to the sound player.
 select_container Voice $((inserted + 3))
-keys_to "$frame" alt+r
-sleep 0.3
-xdotool key End Right p
+frame_menu alt+r End Right p
 line=$(wait_line '^container play ') || fail "Play did not reach the container"
 [ "$line" = "container play sound size $(stat -c %s "$work/voice.snd") code 0" ] ||
   fail "Play on Voice: '$line', expected its sound of $(stat -c %s "$work/voice.snd") bytes played"
@@ -388,9 +383,7 @@ check_picture Pasted "$gif" 60 40 5 c82828 2848c8
 # what Cut put there (the GIF among them); the GIF chosen is pasted alone,
 # Photo's value before it kept for Undo until the file closes.
 select_container Photo $((inserted + 4))
-keys_to "$frame" alt+e
-sleep 0.3
-xdotool key --clearmodifiers l
+frame_menu alt+e --clearmodifiers l
 offers=$(wait_line '^browse container paste-special offers ') || fail "Paste Special offered nothing for a container"
 special=$(wait_window '^Paste Special$' "$pid") || fail "the Paste Special dialog did not open"
 downs=$(python3 -c 'import re, sys; t = re.findall(r"\[(.{4})\]", sys.argv[1]); print(t.index("GIFf"))' "$offers") ||
@@ -438,9 +431,7 @@ PY
 # default button) takes the stand-in's input until the 30 seconds are
 # full, OK stores what it took.
 select_container Voice $((inserted + 6))
-keys_to "$frame" alt+r
-sleep 0.3
-xdotool key End Right r
+frame_menu alt+r End Right r
 recorder=$(wait_window '^Record Sound$' "$pid") || fail "Record Sound showed no recorder"
 xdotool windowfocus --sync "$recorder" 2>/dev/null
 xdotool key --clearmodifiers Return
@@ -688,9 +679,7 @@ differing=$(compare -metric AE -fuzz 3% "$work/drawn.png" "$work/noise.png" null
 [ "${differing%%.*}" -le 20 ] || fail "the streamed picture: $differing of $((160 * 110)) pixels differ from the source"
 select_container Scan 3
 play_container() {
-  keys_to "$frame" alt+r
-  sleep 0.3
-  xdotool key End Right p
+  frame_menu alt+r End Right p
 }
 play_container
 wait_count '^alert-text ' 1 || fail "Play on a reference to a missing file showed no alert"

@@ -70,9 +70,7 @@ codes = [55, 6, 42, 23] + ([39] if sort else [21] if finds else []) + [43]
 print(" ".join(map(str, codes)))')
 start "$work/Scripts.TQ5"
 wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
-keys_to "$frame" alt+s
-sleep 0.5
-xdotool key --clearmodifiers d
+frame_menu alt+s --clearmodifiers d
 wait_line "$log" '^scripts dialog open rows 1' || fail "Define Scripts did not open on the file's scripts"
 list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
 xdotool windowfocus --sync "$list" 2>/dev/null || xdotool windowfocus "$list"

@@ -39,9 +39,7 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 exit_program() {
-  keys alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_end
 }
 listed_value() { awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$1"; }
@@ -137,9 +135,7 @@ first_log_line '^formats asked Money.TQ5 answer 1$' >/dev/null || fail "Return d
 first_log_line '^formats in use Money.TQ5 system$' >/dev/null || fail "the system's formats are not in use"
 check_amounts "the computer's" 125,50 . ,
 # Edit > Use System Formats, the Edit menu's last item, reached from its bottom.
-keys alt+e
-sleep 0.5
-xdotool key --clearmodifiers Up Return
+frame_menu alt+e --clearmodifiers Up Return
 wait_line '^formats in use Money.TQ5 own$' >/dev/null || fail "Use System Formats did not go back to the file's own"
 check_amounts "the file's" 125.50 , .
 exit_program || fail "the program did not end"

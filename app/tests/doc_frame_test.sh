@@ -81,9 +81,7 @@ reg_file() {
 keys() { keys_to "$frame" "$@"; }
 # Ends the program with File > Exit and waits for it; 0 when it ended with 0.
 exit_program() {
-  keys alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_end
 }
 # Pixels of one colour in a row segment of a screenshot.

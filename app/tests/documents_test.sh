@@ -212,6 +212,7 @@ place=$(tr -d '\r' <"$log" | grep -m1 '^open-button ')
 read -r _ left top right bottom <<<"$place"
 xdotool mousemove $((right - 3)) $(((top + bottom) / 2)) click 1
 wait_line "$log" '^recent-drop-down [1-9]' || fail "the Open button's arrow dropped no recent files down"
+# No event tells when the dropped-down list is drawn on the X screen.
 sleep 0.5
 import -window root "$work/drop-down.png"
 convert "$work/drop-down.png" -crop "320x80+$left+$bottom" -resize 300% "$work/menu.png"

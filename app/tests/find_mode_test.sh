@@ -72,9 +72,7 @@ last_found=$expected
 keys ctrl+f
 last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
 add_request() {
-  keys alt+q
-  sleep 0.3
-  xdotool key a
+  frame_menu alt+q a
 }
 for number in $(seq 2 10); do
   add_request
@@ -115,9 +113,7 @@ last_log_line "^status drawn mode 0 record 1 of $last_found total $total subset 
   fail "Cancel did not bring back the found set of $last_found"
 
 # Show Omitted Only: the complement.
-keys alt+r
-sleep 0.3
-xdotool key y
+frame_menu alt+r y
 last_log_line "^status drawn mode 0 record 1 of $((total - last_found)) total $total subset 1 " >/dev/null ||
   fail "Show Omitted Only did not show the other $((total - last_found)) records"
 wait_read counters Found "$((total - last_found))" || fail "the strip does not read the omitted records' count"
@@ -127,9 +123,7 @@ wait_read counters Found "$((total - last_found))" || fail "the strip does not r
 omitted=$((total - last_found))
 # With a found set the item reads "Delete &Found Records..." (R is Replace's).
 for answer in Escape Return; do
-  keys alt+r
-  sleep 0.3
-  xdotool key f
+  frame_menu alt+r f
   alert=$(program_window alert) || fail "Delete All Records did not ask"
   keys_to "$alert" "$answer"
 done
@@ -141,9 +135,7 @@ last_log_line "^status drawn mode 0 record 1 of $last_found total $last_found su
 # All records shown, Show Omitted Only leaves an empty found set: Tab
 # finds no record to enter and says so (alert 2005).
 keys ctrl+j
-keys alt+r
-sleep 0.3
-xdotool key y
+frame_menu alt+r y
 last_log_line "^status drawn mode 0 record 0 of 0 total $last_found subset 1 " >/dev/null ||
   fail "Show Omitted Only with all records shown did not leave an empty found set"
 keys Tab

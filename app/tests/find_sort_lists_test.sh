@@ -119,9 +119,7 @@ oracle eval "$work/records.txt" "Amount=600...1400" >"$work/range.txt"
 in_range=$(wc -l <"$work/range.txt")
 run_find "|600...1400|"
 [ "$found" = "$in_range" ] || fail "the range found $found records, not Python's $in_range"
-keys alt+r
-sleep 0.3
-xdotool key y
+frame_menu alt+r y
 omitted=$((total - in_range))
 last_log_line "^status drawn mode 0 record 1 of $omitted total $total subset 1 " >/dev/null ||
   fail "Show Omitted Only did not show the other $omitted records"

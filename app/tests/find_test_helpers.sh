@@ -24,9 +24,7 @@ type_request() {
     if [ "${request:0:1}" = - ]; then
       click_rect R31
     else
-      keys alt+v
-      sleep 0.3
-      xdotool key k
+      frame_menu alt+v k
     fi
     request=${request:1}
     wait_more "^find request $number omit 1$" "$marked" || fail "request $number was not marked as omitting"
@@ -49,9 +47,7 @@ type_request() {
       item=${item#*SYM}
       symbols=$(count_of '^find symbol ')
       if [[ $text == MSYM* ]]; then
-        keys alt+q
-        sleep 0.3
-        xdotool key y
+        frame_menu alt+q y
       else
         click_rect R33
       fi
@@ -77,9 +73,7 @@ run_find() {
   for request in "$@"; do
     number=$((number + 1))
     if [ "$number" -gt 1 ]; then
-      keys alt+q
-      sleep 0.3
-      xdotool key a
+      frame_menu alt+q a
       last_log_line "^browse record $number of $number " >/dev/null || fail "Requests > Add New Request did not add request $number"
     fi
     type_request "$request" "$number"

@@ -67,6 +67,15 @@ make_file Member 89 0 0
 make_file Plain -
 
 geometry() { xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
+# Waits, ten seconds at most, until the X server has the window $1 at the
+# geometry $2 that the program gave it before its trace line said so.
+wait_geometry() {
+  for _ in $(seq 50); do
+    [ "$(geometry "$1")" = "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Opens a file through File > Open (Ctrl+O works with the menu bar gone).
 open_file() {
   local dialog="" try
@@ -93,7 +102,8 @@ for name in Long OneSwitch; do
   open_file "$name"
   wait_line "$log" "^name-records $name.TQ5 " || fail "$name.TQ5 did not open"
 done
-sleep 0.5
+# The screen is changed, or not, before the file's name records are read:
+# their trace line comes after any line of a full screen.
 if tr -d '\r' <"$log" | grep -q '^full-screen'; then fail "a file without a valid record went full screen"; fi
 [ "$(geometry "$frame")" = "$before" ] || fail "the frame moved: $before / $(geometry "$frame")"
 case "$before" in *"WIDTH=$screen_w "*"HEIGHT=$screen_h "*) fail "the frame filled the screen before: $before" ;; esac
@@ -135,7 +145,7 @@ tr -d '\r' <"$log" | grep -q '^full-screen ' && fail "Solution.TQ5 went full scr
 open_solution
 answer_3311 2 Return
 wait_line "$log" "^full-screen Sales 0 0 $screen_w $screen_h$" || fail "Solution.TQ5 did not go full screen"
-sleep 1
+wait_geometry "$frame" "X=0 Y=0 WIDTH=$screen_w HEIGHT=$screen_h "
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 [ "$X $Y $WIDTH $HEIGHT" = "0 0 $screen_w $screen_h" ] || fail "the frame is $X $Y $WIDTH $HEIGHT"
 # No caption and no menu bar: the window's client, in screen coordinates,
@@ -175,7 +185,7 @@ for name in Short Long OneSwitch Solution Member; do
   [ "$(closed)" -gt "$count" ] || fail "a window did not close"
 done
 wait_line "$log" '^full-screen-left ' || fail "the frame stayed full screen"
-sleep 0.5
+wait_geometry "$frame" "$before"
 [ "$(geometry "$frame")" = "$before" ] || fail "the frame came back at $(geometry "$frame"), not $before"
 # The menu bar is back: Alt+F opens the File menu (a popup window of the
 # program shows) and its Exit ends the program.

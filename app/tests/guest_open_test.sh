@@ -632,9 +632,7 @@ await_file "$lee_dir/locked" "$lee_pid" "$work/lee.txt" "tqdb guest Lee"
 grep -q '^locked 05/02' "$work/lee.txt" || fail "Lee did not get record 2's lock: $(tr -d '\r' <"$work/lee.txt")"
 keys Tab
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "Tab entered no field"
-keys alt+r
-sleep 0.5
-xdotool key r
+frame_menu alt+r r
 replace=$(wait_window '^Replace$' "$pid") || fail "Records > Replace showed no dialog"
 keys_to "$replace" alt+p
 first_log_line '^replace code ' >/dev/null || fail "Replace did not end"

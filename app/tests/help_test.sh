@@ -69,9 +69,7 @@ for item in "h 11 Help Topics" "n 3 Contents"; do
   pid=$!
   frame=$(program_window frame) || fail "no frame appeared"
   last_log_line '^open Help\.TQ5 ' >/dev/null || fail "the document did not open"
-  keys_to "$frame" alt+h
-  sleep 0.5
-  xdotool key "$letter"
+  frame_menu alt+h "$letter"
   line=$(last_log_line '^help [0-9]') || fail "$name did not ask for help"
   [ "$(tr -d '\r' <<<"$line")" = "help $command $expected" ] ||
     fail "$name asked for \"$line\", not help $command on $expected"
@@ -92,9 +90,7 @@ for item in "h 11 Help Topics" "n 3 Contents"; do
   wait_gone "$error" || fail "$name: the help program's message stayed"
 
   frame_active
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_exit "$pid" || fail "the program did not end after $name"
   pid=""
   grep -q '^help quit' "$log" || fail "the main frame did not close the help program"
@@ -217,9 +213,7 @@ wait_more '^help-mode off$' "$offs" || fail "Escape did not end context help"
 help_mode_by_menu() {
   local before
   before=$(count_of '^help-mode on$')
-  keys_to "$frame" alt+h
-  sleep 0.5
-  xdotool key c
+  frame_menu alt+h c
   wait_more '^help-mode on$' "$before" || fail "Help > Context Help did not start context help"
 }
 # The zoom percentage: its topic, and no zoom.
@@ -272,9 +266,7 @@ frame_active
 # help (context 0x10000 + 0xE140) and does not open the about box.
 help_mode_by_menu
 helps=$(count_of '^help [0-9]')
-keys_to "$frame" alt+h
-sleep 0.5
-xdotool key a
+frame_menu alt+h a
 wait_more '^help [0-9]' "$helps" || fail "About chosen in context help asked for no help"
 line=$(tr -d '\r' <<<"$(last_log_line '^help [0-9]')")
 [ "$line" = "help 1 $expected 1e140" ] || fail "About in context help asked for \"$line\", not help 1 $expected 1e140"
@@ -284,9 +276,7 @@ error=$(wait_window '^ERROR$' "$pid") || fail "About's help: the help program sa
 keys_to "$error" n
 wait_gone "$error" || fail "About's help: the help program's message stayed"
 frame_active
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
+frame_menu alt+f x
 wait_exit "$pid" || fail "the program did not end after context help"
 pid=""
 echo "$test_name: passed"

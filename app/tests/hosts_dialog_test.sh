@@ -90,6 +90,7 @@ check "the dialog lists the node and its file, the first file chosen" \
 check "the marked file is left out" "[[ \"\$rows\" != *Hidden* ]]"
 check "the peer answered a lookup and a status request" \
   "grep -q '^LOOKUP' '$work/peer.txt' && grep -q '^STATUS' '$work/peer.txt'"
+# No event tells when the list's answered rows are drawn on the X screen.
 sleep 0.5
 import -window root "$work/screen.png"
 eval "$(xdotool getwindowgeometry --shell "$hosts")"

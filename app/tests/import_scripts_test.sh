@@ -28,9 +28,7 @@ before=$(tq scripts "$(winpath "$work/Source.TQ5")")
 
 start "$work/Target.TQ5"
 wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
-keys_to "$frame" alt+s
-sleep 0.5
-xdotool key --clearmodifiers d
+frame_menu alt+s --clearmodifiers d
 wait_line "$log" '^scripts dialog open rows 0' || fail "Define Scripts did not open on the file's scripts"
 titled_keys '^Define Scripts for' alt+i
 choose_file "$work/Source.TQ5"

@@ -58,9 +58,7 @@ next_field() {
   wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab entered no field"
 }
 index_dialog() {
-  keys alt+i
-  sleep 0.3
-  xdotool key i
+  frame_menu alt+i i
   dialog=$(wait_window '^From Index$' "$pid") || fail "Insert > From Index showed no dialog"
 }
 

@@ -433,9 +433,7 @@ printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" 53 "3
   _QvOleGetPersistData@4 "26 3" 64 >"$work/expected_calls.txt"
 tr -d '\r' <"$work/ole_calls.txt" | uniq | diff "$work/expected_calls.txt" - >&2 ||
   fail "the OLE library's calls for Edit > Convert differ (above)"
-keys_to "$frame" alt+f
-sleep 0.3
-xdotool key x
+frame_menu alt+f x
 wait_end || fail "File > Exit did not end the program"
 unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG TABULO_OLE_ICON
 [ "$(reg query "$ole_key\\Formats" /v Formats1 | awk '/Formats1/ { print $3 }')" = Kept ] ||
@@ -542,9 +540,7 @@ last_log_line '^ole link updated for printing code 0 [(]the open object[)]$' >/d
 last_log_line '^ole refreshes 1$' >/dev/null || fail "the printed link's window was not drawn again"
 one_printed_job "$work/printed.txt" >/dev/null || fail "the run with links refreshed gave no whole job"
 wait_colour 10E070 || fail "the link updated for printing is not drawn anew: $(photo_colour)"
-keys_to "$frame" alt+f
-sleep 0.3
-xdotool key x
+frame_menu alt+f x
 wait_end || fail "File > Exit did not end the program after Links"
 unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG TABULO_OLE_LINKS
 rm -rf "$work/photo" && mkdir -p "$work/photo"

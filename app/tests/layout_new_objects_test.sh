@@ -157,6 +157,7 @@ toggle_twice() {
   shot_area "$work/$name-0.png"
   frame_menu alt+l "$key"
   wait_drawn "$drawn" "$name"
+  # No event tells when the traced drawing has reached the X screen.
   sleep 0.5
   shot_area "$work/$name-1.png"
   mark1=$(check_of "$command")
@@ -179,6 +180,7 @@ EOF
   drawn=$(grep -c '^layout drawn flags ' "$log")
   frame_menu alt+l "$key"
   wait_drawn "$drawn" "$name again"
+  # No event tells when the traced drawing has reached the X screen.
   sleep 0.5
   shot_area "$work/$name-2.png"
   [ "$(check_of "$command")" = "$mark0" ] || fail "$name's check mark did not come back"

@@ -26,8 +26,8 @@ tq keys "$(winpath "$file")" | grep -q '^\[253\]/' || fail "no journal was left 
 "$wine_run" "$program" "$(winpath "$file")" &
 pid=$!
 id=$(wait_window '^Tabulo Pro - Orders\.TQ5$' "$pid") || fail "no window showing Orders.TQ5 appeared"
-keys_to "$id" alt+f
-sleep 0.5
+xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+open_popup alt+f || fail "the File menu did not open"
 xdotool key x
 wait_exit "$pid" || fail "the program did not end"
 [ "$code" = 0 ] || fail "the program ended with $code"

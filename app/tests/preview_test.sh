@@ -125,6 +125,7 @@ wait_read counters Pages "$composed" || fail "the strip does not read the page c
 expect_record_on_page "$composed" "$total" || fail "the last page does not show the last record"
 moves=$(count_of '^preview page ')
 click_rect R15
+# A click that must move nothing leaves no trace line to wait for.
 sleep 0.5
 [ "$(count_of '^preview page ')" -eq "$moves" ] || fail "the lower page went past the last page"
 

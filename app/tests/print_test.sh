@@ -88,9 +88,7 @@ expect_job() {  # first last copies
 
 # 2. Print Setup: the default printer accepted and kept in the registry.
 setups=$(count_of '^print setup dialog shown')
-keys alt+f
-sleep 0.5
-xdotool key u
+frame_menu alt+f u
 wait_more '^print setup dialog shown' "$setups" || fail "File > Print Setup showed no dialog"
 setup=$(wait_window '^Print Setup$' "$pid") || fail "the print setup dialog is not on the screen"
 keys_to "$setup" Return
@@ -211,9 +209,7 @@ quit_program
 start_program "$(winpath "$work/Print.TQ5")"
 last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1 as on NT 3.51"
 setups=$(count_of '^print setup dialog shown')
-keys alt+f
-sleep 0.5
-xdotool key u
+frame_menu alt+f u
 wait_more '^print setup dialog shown' "$setups" || fail "File > Print Setup showed no dialog on NT 3.51"
 last_log_line '^print setup template PRNSETUPDLG$' >/dev/null || fail "Print Setup did not use the older template"
 setup=$(wait_window '^Print Setup$' "$pid") || fail "the older print setup dialog is not on the screen"
@@ -279,9 +275,7 @@ tidy_printed_alone $((composed_scripts + 1)) script "the chosen script"
 runs=$(count_of '^print run done ')
 dialogs=$(count_of '^print dialog shown ')
 rm -f "$job" "$job.pdf"
-keys alt+s
-sleep 0.5
-xdotool key --clearmodifiers d
+frame_menu alt+s d
 last_log_line '^scripts dialog open rows 2$' >/dev/null || fail "Define Scripts did not open on the two scripts"
 list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
 keys_to "$list" shift+Tab Down alt+t

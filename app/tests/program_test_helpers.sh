@@ -1,6 +1,6 @@
 # What the program's tests under Wine on the display share: the work
 # folder and the processes to end, Windows paths and the registry, and the
-# waits for event-log lines, windows and the program's end.
+# waits for event-log lines, windows, menus and the program's end.
 # Sourced after `wine_run`, `program` and `test_name` are set. A test that
 # keeps a trace sets `log` after sourcing; a failure then shows its end. A
 # test with more to undo at its end defines `cleanup_more`.
@@ -85,6 +85,18 @@ wait_line() {
   done
   return 1
 }
+# Waits until the trace $log holds a line matching $2 (extended regular
+# expressions) after its last line matching $1: a window drawn again after
+# a change that the trace names.
+wait_line_after() {
+  for _ in $(seq 300); do
+    tr -d '\r' <"$log" 2>/dev/null |
+      awk -v after="$1" -v want="$2" '$0 ~ after { at = NR } at && NR > at && $0 ~ want { seen = 1 } END { exit !seen }' &&
+      return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Waits until the file holds at least $3 lines matching the pattern: for a
 # trace line the program writes again on each opening of the same dialog.
 wait_lines() {
@@ -131,6 +143,38 @@ wait_gone() {
     sleep 0.2
   done
   return 1
+}
+visible_windows() { xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null; }
+# Sends keys and waits until a window of the program shows that did not
+# before (a menu). Compared by id, not counted: a progress window or dialog
+# going away meanwhile would hide the menu in a count.
+open_popup() {
+  local before
+  before=$(visible_windows | sort)
+  xdotool key --clearmodifiers "$@"
+  for _ in $(seq 50); do
+    [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A menu of the bar in the frame $frame opened by its keys ($1), then the
+# keys of the item ($2...).
+frame_menu() {
+  local opener=$1
+  shift
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup "$opener" || fail "the menu of $opener did not open"
+  xdotool key "$@"
+}
+# Keys ($2...) to the dialog titled like the pattern $1 that close it (OK,
+# Cancel, Escape): waits until that dialog is gone, so that the next keys go
+# to the window it gives back.
+close_dialog() {
+  local dialog
+  dialog=$(wait_window "$1" "$pid") || fail "no window $1"
+  dialog_keys "$@"
+  wait_gone "$dialog" || fail "the window $1 stayed after ${*:2}"
 }
 wait_exit() {
   local pid=$1

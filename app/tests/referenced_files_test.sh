@@ -29,10 +29,9 @@ tq relationships "$(winpath "$work/Rel.TQ5")" >"$work/before.txt"
 mkdir "$work/Moved Here" && mv "$work/Lines.TQ5" "$work/Moved Here/" || fail "the related file was not moved"
 
 start "$work/Rel.TQ5"
-sleep 1
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d r
+# The document drawn in its window: the frame's menus act on it.
+wait_line "$log" '^browse drawn record 1 ' || fail "Rel.TQ5 was not drawn"
+frame_menu alt+f --delay 200 d r
 # The file is not beside the referring one any more: not found, then asked for.
 wait_line "$log" '^alert-text [0-9]* .*Lines.TQ5' || fail "the missing related file gave no alert naming it"
 alert=$(program_window alert) || fail "no alert window"
@@ -47,7 +46,7 @@ wait_line "$log" '^referenced-file-opened Lines.TQ5$' || fail "the located file 
 wait_line "$log" '^reference-updated .*Moved Here\\Lines.TQ5$' || fail "the reference was not rewritten"
 define_window=$(wait_window "$define" "$pid") || fail "File > Define > Relationships did not open the dialog"
 keys_to "$define_window" Escape
-sleep 0.5
+wait_gone "$define_window" || fail "Done did not close the dialog"
 exit_program
 tq relationships "$(winpath "$work/Rel.TQ5")" >"$work/after.txt"
 
@@ -72,14 +71,13 @@ PY
 
 # Started again: the reference finds the file where it now is.
 start "$work/Rel.TQ5"
-sleep 1
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d r
+# The document drawn in its window: the frame's menus act on it.
+wait_line "$log" '^browse drawn record 1 ' || fail "Rel.TQ5 was not drawn"
+frame_menu alt+f --delay 200 d r
 define_window=$(wait_window "$define" "$pid") || fail "File > Define > Relationships did not open the dialog"
 wait_line "$log" '^referenced-file-opened Lines.TQ5$' || fail "the moved file was not found through its reference"
 if tr -d '\r' <"$log" | grep -q '^alert-text\|^open-dialog-chosen'; then fail "the file was asked for again"; fi
 keys_to "$define_window" Escape
-sleep 0.5
+wait_gone "$define_window" || fail "Done did not close the dialog"
 exit_program
 echo "referenced_files_test: ok"

@@ -30,9 +30,7 @@ source "$here/traced_program_helpers.sh"
 define=$'^Define Relationships for'
 # File > Define > Relationships from the frame's menu.
 define_relationships() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key --delay 200 d r
+  frame_menu alt+f --delay 200 d r
   wait_window "$define" "$pid" >/dev/null
 }
 edit='^Edit Relationship$'
@@ -42,7 +40,8 @@ printf 'field Customer text\nfield Item text\nfield Qty number\nrecord Ada Lovel
   >"$work/lines.txt"
 tq build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null || fail "the second file was not built"
 start "$work/Rel.TQ5"
-sleep 1
+# The document drawn in its window: the frame's menus act on it.
+wait_line "$log" '^browse drawn record 1 ' || fail "Rel.TQ5 was not drawn"
 define_relationships || fail "File > Define > Relationships did not open the dialog"
 
 # 1. New, to Lines.TQ5: Customer = ::Customer, related records deleted
@@ -53,37 +52,31 @@ dialog_keys "$define" alt+n
 choose_file "$work/Lines.TQ5"
 wait_line "$log" '^referenced-file-opened Lines.TQ5' || fail "the related file was not opened"
 dialog_keys "$edit" Tab Tab Home Tab Home alt+d alt+s
-dialog_keys '^Specify Sort Order$' alt+f Up Up Up Up Down alt+d alt+m Return
-sleep 0.5
-dialog_keys "$edit" Return
-sleep 1
+close_dialog '^Specify Sort Order$' alt+f Up Up Up Up Down alt+d alt+m Return
+close_dialog "$edit" Return
 # 2. Duplicated; 3. the copy (now the current row) deleted after the confirmation.
 dialog_keys "$define" alt+u
-sleep 0.5
 dialog_keys "$define" alt+d
 alert=$(program_window alert) || fail "Delete asked nothing"
 wait_line "$log" '^alert-text 6004 Delete the selected relationships?$' ||
   fail "the delete confirmation does not ask to delete the selected relationships"
 xdotool windowraise "$alert"
 keys_to "$alert" Return
-sleep 0.5
+wait_gone "$alert" || fail "Return did not close the delete confirmation"
 # 4. A new one to the same file, cancelled.
 dialog_keys "$define" alt+n
 choose_file "$work/Lines.TQ5"
-dialog_keys "$edit" Escape
-sleep 0.5
+close_dialog "$edit" Escape
 # 5. The file to itself: Customer = ::City, creation allowed; then renamed.
 dialog_keys "$define" alt+n
 choose_file "$work/Rel.TQ5"
-dialog_keys "$edit" Tab Tab Home Tab Home Down alt+c Return
-sleep 1
+close_dialog "$edit" Tab Tab Home Tab Home Down alt+c Return
 dialog_keys "$define" alt+e
-wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the Edit Relationship dialog"
-sleep 0.5
+dialog=$(wait_window "$edit" "$pid") || fail "Edit did not open the Edit Relationship dialog"
 dialog_keys "$edit" ctrl+a
 xdotool type --delay 60 "Same Town"
 xdotool key Return
-sleep 1
+wait_gone "$dialog" || fail "OK did not close the renamed relationship's dialog"
 dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
 dialog_keys "$define" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
@@ -92,8 +85,7 @@ wait_gone "$dialog" || fail "Done did not close the dialog"
 define_relationships || fail "File > Define > Relationships did not open the dialog again"
 dialog_keys "$define" Home alt+e
 wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the relationship to the second file"
-dialog_keys "$edit" Escape
-sleep 0.5
+close_dialog "$edit" Escape
 dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
 # 7. New, and the open dialog cancelled: the dialog comes back above the
 # frame it disables and takes the keys again, with no click to raise it.
@@ -102,11 +94,16 @@ chooser=$(wait_window '^(Open|Choose the file)' "$pid") || fail "no open dialog 
 xdotool windowfocus --sync "$chooser" 2>/dev/null || xdotool windowfocus "$chooser"
 xdotool key Escape
 wait_gone "$chooser" || fail "Escape did not cancel the open dialog"
-sleep 0.5
-stacking=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ')
-above=$(printf '%s\n' "$stacking" | while read -r id; do
-  case $((id)) in "$dialog") echo dialog; break ;; "$frame") echo frame; break ;; esac
-done)
+# Which of the two lies higher, waited for while Wine restacks the windows
+# the open dialog gave back (a few seconds at most).
+above=""
+for _ in $(seq 25); do
+  above=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | while read -r id; do
+    case $((id)) in "$dialog") echo dialog; break ;; "$frame") echo frame; break ;; esac
+  done)
+  [ "$above" = dialog ] && break
+  sleep 0.2
+done
 [ "$above" = dialog ] || fail "after the open dialog was cancelled the frame lies above the Define Relationships dialog"
 xdotool key Escape
 wait_gone "$dialog" || fail "Done did not close the dialog the second time"

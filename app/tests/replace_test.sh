@@ -108,9 +108,7 @@ last_log_line '^status drawn mode 0 record 12 of 12 ' >/dev/null || fail "the st
 # Omit Multiple from record 4: 10 is refused with the 9 left, then 9 go.
 go_to 4
 last_log_line '^status drawn mode 0 record 4 of 12 ' >/dev/null || fail "the strip does not show record 4"
-keys alt+r
-sleep 0.5
-xdotool key m
+frame_menu alt+r m
 dialog_keys 'Omit Multiple' ctrl+a
 dialog_type 10
 xdotool key Return
@@ -128,9 +126,7 @@ last_log_line '^status drawn mode 0 record [0-9]+ of 3 total 12 subset 1 ' >/dev
 replace_with() {
   local replaced
   replaced=$(count_of '^replace code ')
-  keys alt+r
-  sleep 0.5
-  xdotool key r
+  frame_menu alt+r r
   dialog_keys Replace "$@"
 }
 replace_done() {

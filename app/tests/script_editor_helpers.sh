@@ -43,9 +43,7 @@ wait_count() {
 # cleared; `editor` its window.
 new_script() {
   local list
-  keys_to "$frame" alt+s
-  sleep 0.5
-  xdotool key --clearmodifiers d
+  frame_menu alt+s --clearmodifiers d
   list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
   xdotool windowfocus --sync "$list" 2>/dev/null || xdotool windowfocus "$list"
   xdotool type --delay 30 "$1"

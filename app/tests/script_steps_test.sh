@@ -410,9 +410,7 @@ PY
 start "$work/Opens.TQ5"
 wait_line "$log" '^opening script .* performed 0' || fail "the opening script was not performed"
 wait_line "$log" '^script state running 0 paused 0' || fail "the opening script did not end"
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
+frame_menu alt+f x
 wait_line "$log" '^closing script .* performed 0' || fail "the closing script was not performed"
 wait_exit "$pid" || fail "File > Exit did not end the program after the closing script"
 tq records "$(winpath "$work/Opens.TQ5")" >"$work/opens.txt"

@@ -138,7 +138,7 @@ top=$(printf 'Up %.0s' $(seq "$(grep -c ' kind=' "$work/fields.txt")"))
 dialog_keys alt+f $top Down alt+m alt+f $top Down Down alt+d alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first sorted record is not current"
-sleep 0.5
+wait_line_after '^browse records reordered' '^browse drawn record ' || fail "the sorted list was not drawn"
 read_customers 5
 check_rows city-amount || fail "the sorted rows are not in Python's order"
 exit_program
@@ -167,6 +167,8 @@ start "$work/List.TQ5"
 wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open again"
 open_dialog
 dialog_keys alt+u
+# Nothing may follow Alt+U here, so there is no event to wait for: the time
+# the key would take to reorder the records, had Unsort been offered.
 sleep 1
 grep -q '^browse records reordered' "$log" && fail "Unsort was offered for records that are not sorted"
 dialog_keys Return
@@ -196,6 +198,8 @@ downs=$(printf 'Down %.0s' $(seq "$steps"))
 include_summaries || fail "Include summary fields did not check its box"
 # shellcheck disable=SC2086
 dialog_keys alt+f $top $downs alt+m Home
+# The dialog traces no move of its order list: time for the moved row and
+# the selection to be drawn before the screenshot finds them.
 sleep 0.5
 dialog=$(wait_window '^Sort Records$' "$pid") || fail "the Sort Records dialog is gone"
 # A column through the order list (196 to 322 of the dialog's 330 units).
@@ -243,6 +247,7 @@ downs=$(printf 'Down %.0s' $(seq "$czech_downs"))
 dialog_keys alt+l alt+f $top alt+o Tab $ups $downs alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort by the Czech order did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first record by the Czech order is not current"
+wait_line_after '^browse records reordered' '^browse drawn record ' || fail "the list sorted by the Czech order was not drawn"
 read_customers 6
 check_rows czech-customer
 czech_rows=$?
@@ -293,6 +298,7 @@ wait_gone "$lists" || fail "Done did not close the Define Value Lists dialog"
 dialog_keys alt+m alt+f $top Down Down alt+d alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort by Towns did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first record by Towns is not current"
+wait_line_after '^browse records reordered' '^browse drawn record ' || fail "the list sorted by Towns was not drawn"
 read_customers 6
 check_rows towns-amount
 towns_rows=$?

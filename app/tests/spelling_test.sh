@@ -134,9 +134,7 @@ xdotool key --clearmodifiers alt+m Return
 wait_gone "$sheet" || fail "the sheet stayed open after OK"
 settings=$(wait_line '^doc-settings [0-9a-f]{4}$') || fail "the settings were not stored"
 (( 0x${settings#doc-settings } & 0x08 )) || fail "smart quotes are not on: $settings"
-keys alt+f
-sleep 0.3
-xdotool key l a
+frame_menu alt+f l a
 last_log_line '^spelling dialog open ' >/dev/null || fail "Check All Records opened no dialog"
 dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed"
 # The stored place lies off the screen: forgotten, the speller places it.
@@ -224,9 +222,7 @@ wait_count '^spelling signal beep$' 2 || fail "the second questionable word did 
 [ "$(count_of '^spelling typed word ')" = 2 ] || fail "a known word was signalled: $(grep '^spelling typed' "$log")"
 # Edit > Check Spelling offers the word just found questionable, under
 # its own title; ignored, the check of that one word is finished.
-keys_to "$frame" alt+e
-sleep 0.3
-xdotool key s
+frame_menu alt+e s
 wait_count '^spelling dialog open ' 2 || fail "Edit > Check Spelling opened no dialog"
 dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed for the word just typed"
 last_log_line '^spelling word \[mispeled\]$' >/dev/null || fail "the word just typed was not offered"
@@ -248,9 +244,7 @@ wait_line "^browse text selected field $field repetition 1 row 0 from 17 to 17\$
 # Check Selection over the field's whole text: "teh" replaced, "mispeled" ignored.
 words_before=$(count_of '^spelling word \[')
 keys_to "$frame" ctrl+a
-keys_to "$frame" alt+f
-sleep 0.3
-xdotool key l s
+frame_menu alt+f l s
 wait_count '^spelling dialog open ' 3 || fail "Check Selection opened no dialog"
 dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed for the selection"
 last_log_line "^spelling dialog open at ${first_place% * *}\$" >/dev/null ||
@@ -335,9 +329,7 @@ wait_count '^spelling signal beep$' 2 || fail "the word checked on commit did no
 # A word the speller cannot learn (its user dictionary has become a
 # folder) brings the speller's message up as the program's alert.
 rm -f "$user_dictionary" && mkdir "$user_dictionary" || fail "cannot replace the user dictionary by a folder"
-keys_to "$frame" alt+f
-sleep 0.3
-xdotool key l a
+frame_menu alt+f l a
 dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed after reopening"
 wait_count '^spelling word \[' 1 || fail "no word was given after reopening"
 keys_to "$dialog" alt+l

@@ -222,9 +222,7 @@ click_rect "bar R25"
 wait_more '^zoom ' $((zooms + 9)) && last_log_line '^zoom ' | grep -qx 'zoom 100' || fail "zoom out from 150 did not give 100 again"
 
 # 5. New record, typed into; delete record 1 with its question.
-keys alt+r
-sleep 0.3
-xdotool key n
+frame_menu alt+r n
 last_log_line '^record new code 0' >/dev/null || fail "New Record did not make a record"
 last_log_line "^browse record $((total + 1)) of $((total + 1)) " >/dev/null || fail "the new record is not record $((total + 1))"
 last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the new record's first field was not entered"
@@ -232,9 +230,7 @@ last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "th
 # (No keeps the text), without asking while Shift is held.
 xdotool type --delay 60 "Wrong"
 last_log_line '^browse drawn ' >/dev/null
-keys alt+r
-sleep 0.3
-xdotool key v
+frame_menu alt+r v
 alert=$(program_window alert) || fail "Revert Record did not ask"
 last_log_line '^alert-text 1011 Revert the record to its last saved state\?$' >/dev/null ||
   fail "the revert question does not name the record: $(grep '^alert-text' "$log" | tail -1)"
@@ -269,9 +265,7 @@ last_log_line "^status drawn mode 0 record 1 of $total total $total " >/dev/null
 entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
 keys Tab
 wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab entered no field of record 1"
-keys alt+i
-sleep 0.3
-xdotool key l
+frame_menu alt+i l
 last_log_line '^browse insert from last record done text \[Zeta Status\]$' >/dev/null ||
   fail "From Last Record did not insert the new record's text: $(grep '^browse insert' "$log" | tail -1)"
 reverts=$(count_of '^record reverted field [0-9]+ entered 1$')
@@ -280,9 +274,7 @@ sleep 0.3
 xdotool keydown shift key v keyup shift
 wait_more '^record reverted field [0-9]+ entered 1$' "$reverts" || fail "Shift+Revert did not give the insert up"
 inserts=$(count_of '^browse insert from last record done ') entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
-keys alt+i
-sleep 0.3
-xdotool key v
+frame_menu alt+i v
 wait_more '^browse insert from last record done text \[Zeta Status\]$' "$inserts" ||
   fail "From Last Visited Record did not insert the new record's text"
 wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "From Last Visited Record did not go on to the next field"

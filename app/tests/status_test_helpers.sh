@@ -65,9 +65,7 @@ read_strip_geometry() {
 }
 # File > Exit; waits for the program's end and stops Wine.
 quit_program() {
-  keys alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_exit "$pid" || fail "the program did not end"
   pid=""
   stop_wine

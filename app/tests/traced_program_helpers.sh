@@ -35,9 +35,7 @@ drawn_record_at() {
 }
 # File > Exit, waiting for the program's end.
 exit_program() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
+  frame_menu alt+f x
   wait_exit "$pid" || fail "File > Exit did not end the program"
 }
 # Keys to a window of the program titled like the pattern, focused first,
@@ -51,7 +49,8 @@ titled_keys() {
   xdotool key --clearmodifiers --delay 150 "$@"
 }
 # The open dialog a definition dialog shows for another file: the file's
-# path typed in.
+# path typed in, and the dialog's end waited for (the keys that follow go to
+# the dialog it gives back).
 choose_file() {
   local dialog
   dialog=$(wait_window '^(Open|Choose the file)' "$pid") || fail "no open dialog for the other file"
@@ -59,6 +58,7 @@ choose_file() {
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
   xdotool type --delay 20 "$(winpath "$1")"
   xdotool key Return
+  wait_gone "$dialog" || fail "the open dialog did not take $1"
 }
 # The selected row of a list in a window dragged with the mouse onto the
 # row above it: the row is found on a screenshot as the first run of a

@@ -50,6 +50,8 @@ first_row() {
   sleep 0.3
 }
 define_lists=$'^Define Value Lists for'
+edit='^Edit Value List$'
+other='^Value List from Another File$'
 
 cp "$sample" "$work/Lists.TQ5" || fail "no sample database"
 # The second file, with a custom value list "Values" of two items.
@@ -61,39 +63,37 @@ tq relate "$(winpath "$work/Lists.TQ5")" "Same City" City - City >/dev/null || f
 pid=$!
 pids+=("$pid")
 frame=$(program_window frame) || fail "no frame appeared"
-sleep 1
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d v
+# The document drawn in its window: the frame's menus act on it.
+wait_line "$log" '^browse drawn record 1 ' || fail "Lists.TQ5 was not drawn"
+frame_menu alt+f --delay 200 d v
 wait_window "$define_lists" "$pid" >/dev/null || fail "File > Define > Value Lists did not open the dialog"
 
 # A custom list: its name, then the values one a line; Tab reaches OK.
 dialog_keys "$define_lists" alt+n
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List"
-dialog_keys '^Edit Value List$' ctrl+a
+dialog=$(wait_window "$edit" "$pid") || fail "New did not open Edit Value List"
+dialog_keys "$edit" ctrl+a
 type_text "Sizes"
 xdotool key --delay 120 alt+c Tab
 type_text "Small"; xdotool key Return; type_text "Medium"; xdotool key Return; type_text "Large"
 xdotool key --delay 120 Tab Return
-sleep 1
+wait_gone "$dialog" || fail "OK did not close Edit Value List"
 # A second custom list.
 dialog_keys "$define_lists" alt+n
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List again"
-dialog_keys '^Edit Value List$' ctrl+a
+dialog=$(wait_window "$edit" "$pid") || fail "New did not open Edit Value List again"
+dialog_keys "$edit" ctrl+a
 type_text "Colours"
 xdotool key --delay 120 alt+c Tab
 type_text "Red"; xdotool key Return; type_text "Blue"
 xdotool key --delay 120 Tab Return
-sleep 1
+wait_gone "$dialog" || fail "OK did not close the second Edit Value List"
 # Renamed: the first row, Edit, a new name.
 first_row
 dialog_keys "$define_lists" alt+e
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Edit did not open Edit Value List"
-sleep 0.5
-dialog_keys '^Edit Value List$' ctrl+a
+dialog=$(wait_window "$edit" "$pid") || fail "Edit did not open Edit Value List"
+dialog_keys "$edit" ctrl+a
 type_text "Shirt Sizes"
 xdotool key Return
-sleep 1
+wait_gone "$dialog" || fail "OK did not close the renamed list's Edit Value List"
 
 # The second row dragged above the first: the first row is selected, and its
 # highlight on the screen gives the rows' place and height (the list spans
@@ -104,57 +104,51 @@ drag_row_below_selected_up "$dialog" 25 12 88
 # The first row (now Colours) duplicated, then the copy (the new current row) deleted.
 first_row
 dialog_keys "$define_lists" alt+u
-sleep 0.5
 dialog_keys "$define_lists" alt+d
 alert=$(program_window alert) || fail "Delete asked nothing"
 wait_line "$log" '^alert-text 6004 Delete the selected value lists?$' ||
   fail "the delete confirmation does not ask to delete the selected value lists"
 xdotool windowraise "$alert"
 keys_to "$alert" Return
-sleep 0.5
+wait_gone "$alert" || fail "Return did not close the delete confirmation"
 # A list using the value list of the second file: the other-file choice
 # opens its dialog, whose file button shows the open dialog; the file's
 # lists fill the drop list, whose first entry is taken.
 dialog_keys "$define_lists" alt+n
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List a third time"
-dialog_keys '^Edit Value List$' ctrl+a
+wait_window "$edit" "$pid" >/dev/null || fail "New did not open Edit Value List a third time"
+dialog_keys "$edit" ctrl+a
 type_text "Inks"
 xdotool key --delay 120 alt+a
-dialog_keys '^Value List from Another File$' alt+f
+dialog_keys "$other" alt+f
 choose_file "$work/Lines.TQ5"
 wait_line "$log" '^referenced-file-opened Lines.TQ5' || fail "the second file was not opened"
-dialog_keys '^Value List from Another File$' alt+v Down Return
-sleep 0.5
-dialog_keys '^Edit Value List$' Return
-sleep 1
+close_dialog "$other" alt+v Down Return
+close_dialog "$edit" Return
 # Opened again, the file choice cancelled, then the list cancelled.
 first_row
 xdotool key End
 sleep 0.3
 dialog_keys "$define_lists" alt+e
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Edit did not open the other file's list"
-dialog_keys '^Edit Value List$' alt+p
-dialog_keys '^Value List from Another File$' Escape
-sleep 0.5
-dialog_keys '^Edit Value List$' Escape
-sleep 0.5
+wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the other file's list"
+dialog_keys "$edit" alt+p
+close_dialog "$other" Escape
+close_dialog "$edit" Escape
 # Field values: City's values with Customer shown beside, ordered by
 # Customer. Choosing "values from a field" opens Specify Fields at once; its
 # first list has the focus.
 dialog_keys "$define_lists" alt+n
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List for field values"
-dialog_keys '^Edit Value List$' ctrl+a
+wait_window "$edit" "$pid" >/dev/null || fail "New did not open Edit Value List for field values"
+dialog_keys "$edit" ctrl+a
 type_text "Cities"
 xdotool key --delay 120 alt+f
 dialog_keys '^Specify Fields for Value List "Cities"$' Home Down alt+d Tab Home alt+e
 dialog_keys '^Specify Fields for Value List "Cities"$' Return
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Specify Fields did not go back to Edit Value List"
-dialog_keys '^Edit Value List$' Return
-sleep 1
+wait_window "$edit" "$pid" >/dev/null || fail "Specify Fields did not go back to Edit Value List"
+close_dialog "$edit" Return
 # A container cannot be indexed: OK asks whether to go on (3211); Cancel
 # keeps Specify Fields open, which is then cancelled with the list.
 dialog_keys "$define_lists" alt+n
-dialog_keys '^Edit Value List$' ctrl+a
+dialog_keys "$edit" ctrl+a
 type_text "Pictures"
 xdotool key --delay 120 alt+f
 dialog_keys '^Specify Fields for Value List "Pictures"$' Home P Return
@@ -164,42 +158,36 @@ wait_line "$log" '^alert-text [0-9]* The field "Photo" cannot be indexed, so its
 keys_to "$alert" Escape
 wait_window '^Specify Fields for Value List "Pictures"$' "$pid" >/dev/null || fail "Cancel in the alert closed Specify Fields"
 dialog_keys '^Specify Fields for Value List "Pictures"$' Escape
-dialog_keys '^Edit Value List$' Escape
-sleep 0.5
+close_dialog "$edit" Escape
 # The values of another file's field: its file chosen in the open dialog.
 dialog_keys "$define_lists" alt+n
-dialog_keys '^Edit Value List$' ctrl+a
+dialog_keys "$edit" ctrl+a
 type_text "Pens"
 xdotool key --delay 120 alt+f
 dialog_keys '^Specify Fields for Value List "Pens"$' alt+s
 choose_file "$work/Lines.TQ5"
-sleep 1
 dialog_keys '^Specify Fields for Value List "Pens"$' Tab Home
 dialog_keys '^Specify Fields for Value List "Pens"$' Return
-dialog_keys '^Edit Value List$' Return
-sleep 1
+close_dialog "$edit" Return
 # Related values through the file's relationship to itself.
 dialog_keys "$define_lists" alt+n
-dialog_keys '^Edit Value List$' ctrl+a
+dialog_keys "$edit" ctrl+a
 type_text "Neighbours"
 xdotool key --delay 120 alt+f
 dialog_keys '^Specify Fields for Value List "Neighbours"$' alt+r Tab Down Tab Home
 dialog_keys '^Specify Fields for Value List "Neighbours"$' Return
-dialog_keys '^Edit Value List$' Return
-sleep 1
+close_dialog "$edit" Return
 # Cities opened again, Specify Fields opened, the second file chosen (one
 # use more of its reference) and cancelled: the use is given back.
 first_row
 xdotool key End Up Up
 sleep 0.3
 dialog_keys "$define_lists" alt+e
-dialog_keys '^Edit Value List$' alt+s
+dialog_keys "$edit" alt+s
 dialog_keys '^Specify Fields for Value List "Cities"$' alt+s
 choose_file "$work/Lines.TQ5"
-sleep 1
 dialog_keys '^Specify Fields for Value List "Cities"$' Escape
-dialog_keys '^Edit Value List$' Escape
-sleep 0.5
+close_dialog "$edit" Escape
 dialog=$(wait_window "$define_lists" "$pid") || fail "the Define Value Lists dialog is gone"
 dialog_keys "$define_lists" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
@@ -210,30 +198,24 @@ wait_gone "$dialog" || fail "Done did not close the dialog"
 : >"$log"
 keys_to "$frame" ctrl+F6
 wait_line "$log" '^activate Lines.TQ5 1' || fail "the second file's window did not come to the front"
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d v
+frame_menu alt+f --delay 200 d v
 wait_window $'^Define Value Lists for "Lines' "$pid" >/dev/null || fail "no Define Value Lists dialog in the second file"
 dialog_keys $'^Define Value Lists for "Lines' Home alt+e
-dialog_keys '^Edit Value List$' alt+a
-dialog_keys '^Value List from Another File$' alt+f
+dialog_keys "$edit" alt+a
+dialog_keys "$other" alt+f
 choose_file "$work/Lists.TQ5"
-dialog_keys '^Value List from Another File$' alt+v Down Down Down
+dialog_keys "$other" alt+v Down Down Down
 loop=$(program_window alert) || fail "a choice coming back to the list being edited was not refused"
 wait_line "$log" '^alert-text [0-9]* The value list chosen leads back to the value list being edited\.$' ||
   fail "the refusal does not say that the choice leads back to the list edited"
 keys_to "$loop" Return
-sleep 0.5
-dialog_keys '^Value List from Another File$' Escape
-sleep 0.5
-dialog_keys '^Edit Value List$' Escape
-sleep 0.5
+wait_gone "$loop" || fail "Return did not close the refusal"
+close_dialog "$other" Escape
+close_dialog "$edit" Escape
 dialog=$(wait_window $'^Define Value Lists for "Lines' "$pid") || fail "the second file's dialog is gone"
 dialog_keys $'^Define Value Lists for "Lines' Escape
 wait_gone "$dialog" || fail "Done did not close the second file's dialog"
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
+frame_menu alt+f x
 wait_exit "$pid" || fail "File > Exit did not end the program"
 
 tq valuelists "$(winpath "$work/Lists.TQ5")" >"$work/lists.txt"
@@ -309,10 +291,8 @@ mkdir "$work/Moved Here" && mv "$work/Lines.TQ5" "$work/Moved Here/" || fail "th
 pid=$!
 pids+=("$pid")
 frame=$(program_window frame) || fail "no frame appeared the second time"
-sleep 1
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d v
+wait_line "$log" '^browse drawn record 1 ' || fail "Lists.TQ5 was not drawn the second time"
+frame_menu alt+f --delay 200 d v
 wait_window "$define_lists" "$pid" >/dev/null || fail "File > Define > Value Lists did not open the dialog again"
 # Before the dialog showed, the moved file was tried quietly for its lists'
 # texts: no alert, and the failure remembered (Pens did not try it again).
@@ -323,8 +303,8 @@ first_row
 xdotool key Down Down
 sleep 0.3
 dialog_keys "$define_lists" alt+e
-wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Edit did not open Inks"
-dialog_keys '^Edit Value List$' alt+p
+wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open Inks"
+dialog_keys "$edit" alt+p
 wait_line "$log" '^alert-text [0-9]* .*Lines.TQ5' || fail "the moved file gave no alert naming it"
 alert=$(program_window alert) || fail "no alert window for the moved file"
 xdotool windowraise "$alert"
@@ -336,16 +316,12 @@ xdotool type --delay 20 "$(winpath "$work/Moved Here/Lines.TQ5")"
 xdotool key Return
 wait_line "$log" '^referenced-file-opened Lines.TQ5$' || fail "the located file was not opened"
 wait_line "$log" '^reference-updated .*Moved Here\\Lines.TQ5$' || fail "the reference was not rewritten"
-dialog_keys '^Value List from Another File$' Escape
-sleep 0.5
-dialog_keys '^Edit Value List$' Escape
-sleep 0.5
+close_dialog "$other" Escape
+close_dialog "$edit" Escape
 dialog=$(wait_window "$define_lists" "$pid") || fail "the Define Value Lists dialog is gone"
 dialog_keys "$define_lists" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
+frame_menu alt+f x
 wait_exit "$pid" || fail "File > Exit did not end the program the second time"
 tq relationships "$(winpath "$work/Lists.TQ5")" >"$work/references-after.txt"
 python3 - "$work/references.txt" "$work/references-after.txt" "$(winpath "$work")" <<'PY' ||

@@ -85,6 +85,7 @@ log="$work/export.log"
 export_once "$log"
 tr -d '\r' <"$log" | grep -q '^export-dialog types 11 entry 11$' ||
   fail "the dialog does not list 11 types opened on entry 11: $(grep export-dialog "$log")"
+# No event tells when the dialog's lists are drawn on the X screen.
 sleep 0.5
 import -window "$dialog" "$work/dialog.png" 2>/dev/null || fail "no screenshot of the dialog"
 convert "$work/dialog.png" -resize 300% -colorspace Gray "$work/dialog-big.png"
@@ -372,6 +373,7 @@ keys_to "$summary" Home space Down space Return
 wait_line "$log" '^export-summary ok ' || fail "the summary dialog did not end with OK"
 tr -d '\r' <"$log" | grep -q '^export-summary ok names Customer\.\.\. rows .*|Total Amount|\*Total Amount by Customer|\*Total Amount by City' ||
   fail "no summary-by rows under Total Amount: $(grep export-summary "$log")"
+# No event tells when the order dialog is drawn again on the X screen.
 sleep 0.5
 import -window "$order" "$work/order.png" 2>/dev/null || fail "no screenshot of the order dialog"
 convert "$work/order.png" -resize 300% -colorspace Gray "$work/order-big.png"
