@@ -18,6 +18,7 @@
 #include "ole/win/ole_objects.h"
 #include "ole/win/ole_transfer.h"
 #include "passwords/win/password_check_wiring.h"
+#include "scripts/win/printed_script_steps.h"
 #include "scripts/win/script_wiring.h"
 #include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
@@ -80,6 +81,10 @@ void InstallFeatureCalls() {
   spelling.checkTypedKey = CheckTypedKey;
   spelling.checkLastWordOnCommit = CheckLastWordOnCommit;
   browse::SetSpellingCalls(spelling);
+
+  browse::ScriptCalls scripts;
+  scripts.printedSteps = PrintedScriptSteps;
+  browse::SetScriptCalls(scripts);
 
   SetTextFormatCaption(FillFormatDialogCaption);
   SetLayoutTextCommand(LayoutTextMenuCommand);
