@@ -1422,6 +1422,8 @@ DocumentWindowCalls DocumentWindowAnswers() {
   calls.askNodeForFileName = FileNameNodeOffers;
   calls.resolveStoredReferencePath = StoredReferencePath;
   calls.putBackIntoSharing = OfferAgainToGuests;
+  calls.takeFromGuests = TakeFileFromGuests;
+  calls.restoreSharing = RestoreFileSharing;
   calls.releaseAllHostSessions = ReleaseGuestHostSessions;
   calls.windowOf = WindowOfDocument;
   calls.filePath = PathOfDocWindow;

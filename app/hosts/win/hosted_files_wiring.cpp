@@ -143,12 +143,6 @@ int16_t LastAnnouncement() {
   return state != nullptr ? state->lastAnnouncement : 0;
 }
 
-std::string FileNameOf(const shell::DocRecord& record) {
-  QVFS spec;
-  std::memcpy(&spec, record.fileSpec, sizeof spec);
-  return documents::FileSpecName(spec);
-}
-
 void StartServingGuests() {
   sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {
     documents::GuestAccessNote note;

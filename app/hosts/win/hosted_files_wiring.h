@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "doc_file_name.h"
 #include "restore_state.h"
 #include "shell/doc_record.h"
 
@@ -40,8 +41,6 @@ int16_t LastAnnouncement();
 // next failure is told at once (a file made multi-user in the sharing
 // dialog).
 void ForgetAnnouncementAlert();
-// The document's file name, as its file specification holds it.
-std::string FileNameOf(const shell::DocRecord& record);
 // The guests that have the file open now (0 when it is not offered).
 uint32_t GuestCountOf(const shell::DocRecord& record);
 // (Putting a file opened before the network started into sharing is the
