@@ -8,6 +8,7 @@
 #include "documents/win/document_windows.h"
 #include "feature_menu_facts.h"
 #include "frame_commands.h"
+#include "hosts/win/hosted_files_wiring.h"
 #include "layout/win/format_dialog_caption.h"
 #include "layout/win/layout_mode.h"
 #include "layout/win/layout_text_format.h"
@@ -20,6 +21,7 @@
 #include "passwords/win/password_check_wiring.h"
 #include "scripts/win/printed_script_steps.h"
 #include "scripts/win/script_wiring.h"
+#include "scripts_sharing.h"
 #include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
 #include "text/win/text_command_wiring.h"
@@ -93,6 +95,7 @@ void InstallFeatureCalls() {
   pasteSpecial.paste = LayoutPasteType;
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
+  SetScriptsRequestService(scripts::ServeScriptsChanged);
   Shell()->scripts = ScriptEngineAnswers();
   Shell()->documentWindows = DocumentWindowAnswers();
 }

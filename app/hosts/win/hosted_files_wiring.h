@@ -4,10 +4,12 @@
 // opens (request 0) find it, the node status announces it, and the file's
 // header carries its sharing block. The close takes it out again.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "doc_file_name.h"
 #include "restore_state.h"
+#include "sharing/host_dispatch.h"
 #include "shell/doc_record.h"
 
 namespace tabulo::app {
@@ -16,6 +18,11 @@ namespace tabulo::app {
 // information, request 23, and a guest's access note, request 22, traced);
 // done when the network starts.
 void StartServingGuests();
+// What the scripts serve of a hosted file's requests (the scripts changed,
+// request 39): false for a request they do not serve. The program puts it
+// in place at start-up; until then the host serves none of them.
+using ScriptsRequestService = std::function<bool(core::sharing::ServedRequest& served, core::sharing::SharedFile& file)>;
+void SetScriptsRequestService(ScriptsRequestService service);
 // Offers the document's file to guests with the opening information this
 // copy took at its own open; false when the network is not started or the
 // file cannot be announced (it then stays this copy's alone).
