@@ -5,7 +5,9 @@
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
 #include "documents/document_seams.h"
+#include "documents/convert/win/convert_wiring.h"
 #include "documents/win/document_windows.h"
+#include "overlong_field_names.h"
 #include "feature_menu_facts.h"
 #include "frame_commands.h"
 #include "hosts/win/hosted_files_wiring.h"
@@ -96,6 +98,11 @@ void InstallFeatureCalls() {
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
   SetScriptsRequestService(scripts::ServeScriptsChanged);
+  OldFileConversionCalls conversion;
+  conversion.convertFile = ConvertOldFileInProgram;
+  conversion.convertContent = ConvertOldContentInProgram;
+  conversion.hasOverlongFieldNames = documents::convert::HasOverlongFieldNames;
+  SetOldFileConversionCalls(conversion);
   Shell()->scripts = ScriptEngineAnswers();
   Shell()->documentWindows = DocumentWindowAnswers();
 }
