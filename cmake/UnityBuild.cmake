@@ -61,6 +61,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/documents/file_ref_paths.cpp
   app/documents/recovery_passes.cpp
   app/documents/reference_network.cpp
+  app/documents/restore_state.cpp
   app/documents/tests/file_refs_test.cpp
   app/documents/tests/full_screen_test.cpp
   app/documents/tests/recovery_layout_objects_test.cpp

@@ -58,8 +58,8 @@ KNOWN_CIRCLES = []
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
     {"dialogs/access", "dialogs/sources", "passwords"},
-    {"assistant", "browse", "documents", "documents/convert", "exchange", "hosts", "layout", "layout/formats",
-     "ole", "scripts", "spelling", "text"},
+    {"browse", "text"},
+    {"documents", "hosts"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each a call upward still to be made a callback

@@ -23,21 +23,10 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-const uint8_t* StepFileReference(const shell::ScriptErrorState& script) {
-  if (!script.scriptRunning || (script.stepOptions & kStepNamesFile) == 0 || script.runningDocument == nullptr ||
-      script.stepFileRef[0] == 0)
-    return nullptr;
-  return script.stepFileRef;
-}
-
-bool StepWithoutDialog(const shell::ScriptErrorState& script) {
-  return script.scriptRunning && (script.stepOptions & kStepWithoutDialog) != 0;
-}
-
 bool StepFilePath(const ReferringFile& from, const shell::ScriptErrorState& script, StepFileUse use,
                   ReferenceVolumes& volumes, const RememberedLookup& remembered, std::string* path,
                   ReferenceNetwork* network) {
-  const uint8_t* reference = StepFileReference(script);
+  const uint8_t* reference = shell::StepFileReference(script);
   if (reference == nullptr) return false;
   ResolvedFileRef resolved;
   // A copy is made where the file is not yet: the search stops at the first

@@ -18,14 +18,10 @@
 namespace tabulo::documents {
 
 // The step's options that matter here: a file is named in the step, and the
-// step is performed without dialog.
-constexpr uint32_t kStepNamesFile = 0x08, kStepWithoutDialog = 0x20;
-
-// The step's stored file reference while a script step that names a file
-// runs in a document; null otherwise.
-const uint8_t* StepFileReference(const shell::ScriptErrorState& script);
-// Whether a script step performed without dialog runs.
-bool StepWithoutDialog(const shell::ScriptErrorState& script);
+// step is performed without dialog. They, and the step's file reference and
+// whether it runs without dialog, are read from the run state the shell
+// keeps (error_alerts.h), which browse mode's commands read too.
+constexpr uint32_t kStepNamesFile = shell::kScriptStepNamesFile, kStepWithoutDialog = shell::kScriptStepWithoutDialog;
 
 // What the step's file is for. A damaged file is looked for everywhere its
 // reference leads; one found nowhere is named beside the running document,

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "file_bytes.h"
+
 namespace tabulo::documents {
 
 enum VersionClass : uint8_t {
@@ -43,16 +45,6 @@ bool IsThisReleaseVersion(const std::string& text);
 // classes the open refuses; `conversionAvailable` false turns classes 3 and 5
 // into 806 as well (they can only be opened converted).
 int16_t VersionClassResult(VersionClass versionClass, bool conversionAvailable);
-
-// Reading a file's bytes (a disk file in the program, a buffer in tests).
-class FileBytes {
- public:
-  virtual ~FileBytes() = default;
-  // The file's length; false when it cannot be read.
-  virtual bool Length(uint64_t* length) = 0;
-  // Reads up to `count` bytes at `offset`; the number read, -1 on failure.
-  virtual int64_t Read(uint64_t offset, uint8_t* bytes, uint32_t count) = 0;
-};
 
 constexpr uint32_t kFileBlockSize = 1024;
 constexpr uint32_t kFileHeaderSize = 2048;

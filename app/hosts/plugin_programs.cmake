@@ -4,7 +4,7 @@ if(TABULO_WINDOWS)
   enable_language(RC)
   target_sources(app_hosts PRIVATE plugin_modules_win.cpp)
 
-  add_executable(plugin-host plugin_host_main.cpp plugin_host_found_set.cpp)
+  add_executable(plugin-host tests/plugin_host_main.cpp tests/plugin_host_found_set.cpp)
   target_link_libraries(plugin-host PRIVATE app_hosts app_scripts framework)
   add_dependencies(plugin-host QVRSRC_TEST)
 

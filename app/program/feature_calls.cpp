@@ -5,9 +5,12 @@
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
 #include "documents/document_seams.h"
+#include "documents/convert/win/convert_wiring.h"
 #include "documents/win/document_windows.h"
+#include "overlong_field_names.h"
 #include "feature_menu_facts.h"
 #include "frame_commands.h"
+#include "hosts/win/hosted_files_wiring.h"
 #include "layout/win/format_dialog_caption.h"
 #include "layout/win/layout_mode.h"
 #include "layout/win/layout_text_format.h"
@@ -18,7 +21,9 @@
 #include "ole/win/ole_objects.h"
 #include "ole/win/ole_transfer.h"
 #include "passwords/win/password_check_wiring.h"
+#include "scripts/win/printed_script_steps.h"
 #include "scripts/win/script_wiring.h"
+#include "scripts_sharing.h"
 #include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
 #include "text/win/text_command_wiring.h"
@@ -81,6 +86,10 @@ void InstallFeatureCalls() {
   spelling.checkLastWordOnCommit = CheckLastWordOnCommit;
   browse::SetSpellingCalls(spelling);
 
+  browse::ScriptCalls scripts;
+  scripts.printedSteps = PrintedScriptSteps;
+  browse::SetScriptCalls(scripts);
+
   SetTextFormatCaption(FillFormatDialogCaption);
   SetLayoutTextCommand(LayoutTextMenuCommand);
   LayoutPasteSpecialCalls pasteSpecial;
@@ -88,6 +97,12 @@ void InstallFeatureCalls() {
   pasteSpecial.paste = LayoutPasteType;
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
+  SetScriptsRequestService(scripts::ServeScriptsChanged);
+  OldFileConversionCalls conversion;
+  conversion.convertFile = ConvertOldFileInProgram;
+  conversion.convertContent = ConvertOldContentInProgram;
+  conversion.hasOverlongFieldNames = documents::convert::HasOverlongFieldNames;
+  SetOldFileConversionCalls(conversion);
   Shell()->scripts = ScriptEngineAnswers();
   Shell()->documentWindows = DocumentWindowAnswers();
 }

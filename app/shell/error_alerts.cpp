@@ -387,4 +387,15 @@ void MapEngineError(int16_t& code) {
   }
 }
 
+const uint8_t* StepFileReference(const ScriptErrorState& script) {
+  if (!script.scriptRunning || (script.stepOptions & kScriptStepNamesFile) == 0 || script.runningDocument == nullptr ||
+      script.stepFileRef[0] == 0)
+    return nullptr;
+  return script.stepFileRef;
+}
+
+bool StepWithoutDialog(const ScriptErrorState& script) {
+  return script.scriptRunning && (script.stepOptions & kScriptStepWithoutDialog) != 0;
+}
+
 }  // namespace tabulo::shell

@@ -80,6 +80,16 @@ struct ScriptErrorState {
   uint8_t stepCopyKind = 0;
 };
 
+// The running step's options that the commands it performs read: a file is
+// named in the step, and the step is performed without dialog.
+constexpr uint32_t kScriptStepNamesFile = 0x08, kScriptStepWithoutDialog = 0x20;
+
+// The step's stored file reference while a script step that names a file
+// runs in a document; null otherwise.
+const uint8_t* StepFileReference(const ScriptErrorState& script);
+// Whether a script step performed without dialog runs.
+bool StepWithoutDialog(const ScriptErrorState& script);
+
 // The shared alert object's state and the operations over it.
 class ErrorAlerts {
  public:

@@ -26,7 +26,7 @@
 #include "graphic_filter.h"
 #include "registry_defaults.h"
 #include "script_list_models.h"
-#include "step_files.h"
+#include "error_alerts.h"
 #include "subsystem_seams.h"
 #include "scrap_state.h"
 #include "scrap_formats.h"
@@ -451,7 +451,7 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
   if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
   std::string path;
   bool storeReference = false;
-  if (documents::StepWithoutDialog(app::ScriptErrors())) {
+  if (shell::StepWithoutDialog(app::ScriptErrors())) {
     // A script step performed without dialog inserts the file it names,
     // kept by reference when its own option says so; one naming no file
     // that can be found inserts nothing.

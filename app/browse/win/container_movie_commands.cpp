@@ -14,7 +14,7 @@
 #include "container_movie_insert.h"
 #include "container_pictures.h"
 #include "event_log.h"
-#include "step_files.h"
+#include "error_alerts.h"
 #include "subsystem_seams.h"
 #include "xapp.h"
 #include "xfiledialog.h"
@@ -140,7 +140,7 @@ class WindowInsertHost : public MovieInsertHost {
       : doc_(doc), target_(target), port_(port) {}
   bool ChooseMovieFile(int16_t promptId, std::string* path) override { return ChooseMovie(promptId, path); }
   bool StepSkipsDialog(std::string* path) override {
-    if (!documents::StepWithoutDialog(app::ScriptErrors())) return false;
+    if (!shell::StepWithoutDialog(app::ScriptErrors())) return false;
     if (!app::ResolveStepFilePath(false, path)) path->clear();
     LogEvent("insert movie by script step %s", path->empty() ? "naming no file" : "naming its file");
     return true;
@@ -191,7 +191,7 @@ class WindowMovieHost : public MovieOpenHost {
     app::ShowErrorAlert(kMissingFileAlert);
   }
   // A script step performed without dialog is not interrupted by one.
-  bool MayOfferReplacement() override { return !documents::StepWithoutDialog(app::ScriptErrors()); }
+  bool MayOfferReplacement() override { return !shell::StepWithoutDialog(app::ScriptErrors()); }
   bool OfferReplacement(std::vector<ContainerItem>* items) override {
     // A write-protected document takes no new value.
     if (doc_->openState.readOnly != 0) {

@@ -21,12 +21,17 @@ SpellingCalls& Spelling() {
   static SpellingCalls calls;
   return calls;
 }
+ScriptCalls& Scripts() {
+  static ScriptCalls calls;
+  return calls;
+}
 
 }  // namespace
 
 void SetLayoutModeCalls(const LayoutModeCalls& calls) { Layout() = calls; }
 void SetOleCalls(const OleCalls& calls) { Ole() = calls; }
 void SetSpellingCalls(const SpellingCalls& calls) { Spelling() = calls; }
+void SetScriptCalls(const ScriptCalls& calls) { Scripts() = calls; }
 
 LayoutPaletteView LayoutPaletteOf(shell::DocRecord* doc) {
   return Layout().paletteOf ? Layout().paletteOf(doc) : LayoutPaletteView{};
@@ -103,6 +108,10 @@ void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string&
 }
 void CheckLastWordOnCommit(shell::DocRecord* doc, const std::string& text, size_t caret) {
   if (Spelling().checkLastWordOnCommit) Spelling().checkLastWordOnCommit(doc, text, caret);
+}
+
+std::vector<ReportEntry> PrintedScriptSteps(core::DocRecord* document, const uint8_t* scriptId) {
+  return Scripts().printedSteps ? Scripts().printedSteps(document, scriptId) : std::vector<ReportEntry>();
 }
 
 }  // namespace tabulo::browse

@@ -2,7 +2,8 @@
 // them: layout mode (its palettes in the status area, its page behind
 // preview, its Undo and Clear, its edits kept when the window leaves it),
 // the OLE objects in containers (opened, dragged out, copied and pasted,
-// their links brought up to date while printing) and spelling as one types.
+// their links brought up to date while printing), spelling as one types and
+// the scripts' steps as Print shows them.
 // The features' views include browse's, never the other way round; the
 // program puts each feature's calls here at start-up. Until then a call
 // does nothing and answers as a window without that feature would.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "container_values.h"
+#include "definitions_report.h"
 #include "doc_record.h"
 #include "records/record_set.h"
 #include "status_drawing.h"
@@ -70,6 +72,13 @@ struct SpellingCalls {
 };
 void SetSpellingCalls(const SpellingCalls& calls);
 
+struct ScriptCalls {
+  // A script's steps as printed (print what 4), the names they refer to
+  // given; another file's script may be opened for its name.
+  std::function<std::vector<ReportEntry>(core::DocRecord* document, const uint8_t* scriptId)> printedSteps;
+};
+void SetScriptCalls(const ScriptCalls& calls);
+
 // The calls as browse's views make them.
 LayoutPaletteView LayoutPaletteOf(shell::DocRecord* doc);
 bool ClickLayoutTools(shell::DocRecord* doc, int h, int v, const StatusGeometry& geometry);
@@ -101,5 +110,8 @@ int16_t OleFromScrap(shell::DocRecord* doc, const std::string& type, HICON icon,
 
 void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string& text, size_t caret);
 void CheckLastWordOnCommit(shell::DocRecord* doc, const std::string& text, size_t caret);
+
+// No entries until the scripts' views answer.
+std::vector<ReportEntry> PrintedScriptSteps(core::DocRecord* document, const uint8_t* scriptId);
 
 }  // namespace tabulo::browse

@@ -24,9 +24,7 @@
 #include "feature_calls.h"
 #include "field_definitions_report.h"
 #include "field_text_canvas.h"
-#include "filter_module_loader.h"
 #include "password_check_wiring.h"
-#include "open_document.h"
 #include "grafport.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
@@ -34,10 +32,9 @@
 #include "print_run.h"
 #include "stored_print_options.h"
 #include "table_drawing.h"
-#include "step_files.h"
+#include "error_alerts.h"
 #include "key_schema.h"
 #include "script_list_models.h"
-#include "script_steps_report.h"
 #include "shell_state.h"
 #include "test_hooks.h"
 #include "calc/calc_number_text.h"
@@ -707,29 +704,6 @@ std::string TodayText() {
   return text;
 }
 
-// The names a printed script's steps refer to, with the host of a file
-// hosted elsewhere and a script of another file, found open or opened in
-// the background (silently, its outcome remembered, so that a file that
-// fails is asked for once).
-scripts::StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
-  // An import step's file is named through its type's filter module.
-  scripts::StepNamer namer = scripts::DocumentStepNamer(document, id.data(), exchange::LoadFilterModule);
-  namer.fileHost = [document](const uint8_t* key) {
-    std::string host;
-    return app::ReferencedFileHost(document, key, &host) ? host : std::string();
-  };
-  namer.otherScript = [document](const uint8_t* fileKey, const uint8_t* scriptId) {
-    std::string name;
-    if (!core::ResolveFileReference(document, fileKey, &name)) return std::string();
-    constexpr uint8_t kOpenOptions =
-        documents::kOptionKnownDatabase | documents::kOptionRemember | documents::kOptionSilent;
-    core::DocRecord* other = app::OpenReferencedInBackground(document, fileKey, name, kOpenOptions, false);
-    return other != nullptr && scripts_dialog::ScriptExists(other, scriptId) ? scripts_dialog::ScriptName(other, scriptId)
-                                                                               : std::string();
-  };
-  return namer;
-}
-
 // The field definitions (print what 5) or every script (print what 4) on the
 // printer: composed on its device, in the application font at 9 points, and
 // run like a layout's pages. Each script starts a page of its own, its
@@ -780,9 +754,7 @@ void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, con
       scripts = scripts_dialog::StoredScriptOrder(document);
     }
     for (const scripts_dialog::ScriptKey& id : scripts)
-      printed.push_back({scripts_dialog::ScriptName(document, id.data()),
-                         scripts::ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()),
-                                                    PrintedStepNamer(document, id))});
+      printed.push_back({scripts_dialog::ScriptName(document, id.data()), PrintedScriptSteps(document, id.data())});
     scripts_dialog::UnlockScriptList(document, locked);
   }
   RunRecords none;
@@ -1047,7 +1019,7 @@ void ForgetDocumentPrinter(shell::DocRecord* doc) {
 bool PrintSetupCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return false;
   DocumentPrinter& printer = PrinterOf(doc);
-  if (documents::StepWithoutDialog(app::ScriptErrors())) {
+  if (shell::StepWithoutDialog(app::ScriptErrors())) {
     // A script's step without its dialog takes the set-up as it stands (the
     // one kept with the script when the step restored it): only the page it
     // gives is worked out again.
@@ -1157,7 +1129,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode, const uint8_t* scriptKey) 
   bool accepted = false;
   // A script's step without its dialog prints with the stored options, as
   // the command without a dialog does, and stores nothing.
-  const bool withoutDialog = mode == 3 || documents::StepWithoutDialog(app::ScriptErrors());
+  const bool withoutDialog = mode == 3 || shell::StepWithoutDialog(app::ScriptErrors());
   if (withoutDialog) {
     // The stored options without a dialog: the printer's context at once.
     const DEVMODEA* devmode = pd.hDevMode != nullptr ? static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode)) : nullptr;

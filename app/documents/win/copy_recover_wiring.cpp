@@ -353,7 +353,7 @@ bool AskDamagedFile(std::string* path) {
 // dialog then asks about.
 bool AskRecoveredName(const std::string& damaged, std::string* path) {
   std::string proposal = ProposeName(damaged, kRecoveredSuffixItem);
-  if (documents::StepWithoutDialog(ScriptErrors())) {
+  if (shell::StepWithoutDialog(ScriptErrors())) {
     switch (documents::StepProposalError(proposal, damaged, OpenDocumentAt(proposal) != nullptr)) {
       case 0: *path = proposal; return true;
       case documents::kRecoveredIsOpenDocument:
@@ -422,7 +422,7 @@ void RecoverCommand() {
     LogEvent("recover-report %d %d %d %d", int(report.blocks), int(report.recordEntriesDeleted),
              int(report.fieldValuesDeleted), int(report.fieldsRepaired));
     // A step performed without dialog ends without the report.
-    if (documents::StepWithoutDialog(ScriptErrors())) return;
+    if (shell::StepWithoutDialog(ScriptErrors())) return;
     shell::AlertRequest request;
     request.templateId = kRecoveryReportAlert;
     request.kind = shell::kNoteAlert;

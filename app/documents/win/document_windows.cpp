@@ -22,8 +22,6 @@
 #include "alert_wiring.h"
 #include "command_wiring.h"
 #include "program_calc_environment.h"
-#include "convert/overlong_field_names.h"
-#include "convert_wiring.h"
 #include "doc_window_drawing.h"
 #include "document_address.h"
 #include "document_seams.h"
@@ -95,6 +93,11 @@ shell::WindowRecordDefaults NewWindowRecordDefaults() {
 }
 
 namespace {
+
+OldFileConversionCalls& Conversion() {
+  static OldFileConversionCalls calls;
+  return calls;
+}
 
 constexpr int16_t kNoFreeSlotMessage = 10010;
 constexpr uint32_t kViewNoLayout = 0x4000;
@@ -747,12 +750,14 @@ class WindowsOpenHost : public documents::OpenHost {
   }
   // Files of the two earlier releases are converted into a new file, which
   // the open then opens in their place.
-  bool ConversionAvailable() override { return true; }
-  bool HasOverlongFieldNames() override { return documents::convert::HasOverlongFieldNames(fSlot); }
+  bool ConversionAvailable() override { return Conversion().convertFile != nullptr; }
+  bool HasOverlongFieldNames() override {
+    return Conversion().hasOverlongFieldNames && Conversion().hasOverlongFieldNames(fSlot);
+  }
   std::string DisplayName() override { return documents::FileSpecName(fSpec); }
   int16_t ConvertOldFile(documents::VersionClass versionClass) override {
     QVFS spec = fSpec;
-    int16_t result = ConvertOldFileInProgram(&spec, versionClass);
+    int16_t result = Conversion().convertFile(&spec, versionClass);
     if (result != 0) return result;
     fPath = documents::GetFileSpecPath(spec);
     fSpec = spec;
@@ -762,8 +767,9 @@ class WindowsOpenHost : public documents::OpenHost {
     if (shared) record->docFlags |= shell::kDocShared;
   }
   int16_t ConvertOldContent(documents::VersionClass versionClass) override {
-    return ConvertOldContentInProgram(&record->core, fSlot, documents::FileSpecName(fSpec), versionClass,
-                                      (record->docFlags & shell::kDocShared) != 0);
+    if (!Conversion().convertContent) return 0;
+    return Conversion().convertContent(&record->core, fSlot, documents::FileSpecName(fSpec), versionClass,
+                                       (record->docFlags & shell::kDocShared) != 0);
   }
   void ShowWindow(uint8_t mode) override {
     // An ordinary open ends with its window in front, also when a dialog
@@ -1415,6 +1421,8 @@ void OpenStartupDocuments(const char* commandLine) {
   if (!anyFile) OpenAtStartup();
 }
 
+void SetOldFileConversionCalls(const OldFileConversionCalls& calls) { Conversion() = calls; }
+
 DocumentWindowCalls DocumentWindowAnswers() {
   DocumentWindowCalls calls;
   calls.recordOfWindow = RecordOfDocFrame;
@@ -1422,6 +1430,8 @@ DocumentWindowCalls DocumentWindowAnswers() {
   calls.askNodeForFileName = FileNameNodeOffers;
   calls.resolveStoredReferencePath = StoredReferencePath;
   calls.putBackIntoSharing = OfferAgainToGuests;
+  calls.takeFromGuests = TakeFileFromGuests;
+  calls.restoreSharing = RestoreFileSharing;
   calls.releaseAllHostSessions = ReleaseGuestHostSessions;
   calls.windowOf = WindowOfDocument;
   calls.filePath = PathOfDocWindow;

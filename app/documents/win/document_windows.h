@@ -4,6 +4,7 @@
 // document's closing steps and frees the slot.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "document_files.h"
 #include "document_seams.h"
 #include "document_windows_face.h"
+#include "os/qvfs.h"
 #include "reference_network.h"
+#include "version_check.h"
 #include "window_records.h"
 
 namespace tabulo::app {
@@ -82,6 +85,22 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 // as the program's start-up puts it in the shell's state, and the answers
 // themselves for the document windows' own files.
 DocumentWindowCalls DocumentWindowAnswers();
+
+// What an open asks of the conversion of files of the two earlier releases,
+// whose views stand above the document windows: the dialog and the block
+// conversion or copy (0 when `spec` now names the converted file, 1 when
+// the user cancelled, else a code), the content passes over the converted
+// file just opened into `slot` (0 or a code), and whether a file's field
+// names are too long for this release. The program puts them in place at
+// start-up; until then an old file is not offered conversion.
+struct OldFileConversionCalls {
+  std::function<int16_t(QVFS* spec, documents::VersionClass versionClass)> convertFile;
+  std::function<int16_t(core::DocRecord* document, int16_t slot, const std::string& fileName,
+                        documents::VersionClass versionClass, bool shared)>
+      convertContent;
+  std::function<bool(int16_t slot)> hasOverlongFieldNames;
+};
+void SetOldFileConversionCalls(const OldFileConversionCalls& calls);
 // A local database file opened in a window of its own, as OpenDocumentFile
 // (subsystem_seams.h) says.
 shell::DocRecord* OpenDocumentWindow(const std::string& path, int16_t* result = nullptr,

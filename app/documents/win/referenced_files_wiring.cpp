@@ -211,7 +211,7 @@ bool StoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t*
 bool LocalPathOfStepFile(bool forCopy, std::string* path) {
   const shell::ScriptErrorState& script = ScriptErrors();
   core::DocRecord* document = script.runningDocument;
-  if (documents::StepFileReference(script) == nullptr) return false;
+  if (shell::StepFileReference(script) == nullptr) return false;
   WindowsVolumes volumes;
   const Referring referring(document);
   // The files the document opened for its references tell where a damaged

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "alert_wiring.h"
@@ -16,7 +17,6 @@
 #include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "hosted_layouts.h"
-#include "scripts_sharing.h"
 #include "shell_state.h"
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
@@ -143,11 +143,12 @@ int16_t LastAnnouncement() {
   return state != nullptr ? state->lastAnnouncement : 0;
 }
 
-std::string FileNameOf(const shell::DocRecord& record) {
-  QVFS spec;
-  std::memcpy(&spec, record.fileSpec, sizeof spec);
-  return documents::FileSpecName(spec);
+ScriptsRequestService& ScriptsRequests() {
+  static ScriptsRequestService service;
+  return service;
 }
+
+void SetScriptsRequestService(ScriptsRequestService service) { ScriptsRequests() = std::move(service); }
 
 void StartServingGuests() {
   sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {
@@ -161,7 +162,7 @@ void StartServingGuests() {
       LogEvent("layout-request-served %d length %d", int(served.code), int(*served.length));
       return true;
     }
-    if (scripts::ServeScriptsChanged(served, file)) {
+    if (ScriptsRequests() && ScriptsRequests()(served, file)) {
       LogEvent("scripts-changed-served length %d", int(*served.length));
       return true;
     }

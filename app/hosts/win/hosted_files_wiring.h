@@ -4,9 +4,12 @@
 // opens (request 0) find it, the node status announces it, and the file's
 // header carries its sharing block. The close takes it out again.
 #pragma once
+#include <functional>
 #include <string>
 
+#include "doc_file_name.h"
 #include "restore_state.h"
+#include "sharing/host_dispatch.h"
 #include "shell/doc_record.h"
 
 namespace tabulo::app {
@@ -15,6 +18,11 @@ namespace tabulo::app {
 // information, request 23, and a guest's access note, request 22, traced);
 // done when the network starts.
 void StartServingGuests();
+// What the scripts serve of a hosted file's requests (the scripts changed,
+// request 39): false for a request they do not serve. The program puts it
+// in place at start-up; until then the host serves none of them.
+using ScriptsRequestService = std::function<bool(core::sharing::ServedRequest& served, core::sharing::SharedFile& file)>;
+void SetScriptsRequestService(ScriptsRequestService service);
 // Offers the document's file to guests with the opening information this
 // copy took at its own open; false when the network is not started or the
 // file cannot be announced (it then stays this copy's alone).
@@ -40,8 +48,6 @@ int16_t LastAnnouncement();
 // next failure is told at once (a file made multi-user in the sharing
 // dialog).
 void ForgetAnnouncementAlert();
-// The document's file name, as its file specification holds it.
-std::string FileNameOf(const shell::DocRecord& record);
 // The guests that have the file open now (0 when it is not offered).
 uint32_t GuestCountOf(const shell::DocRecord& record);
 // (Putting a file opened before the network started into sharing is the

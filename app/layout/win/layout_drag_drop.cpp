@@ -21,7 +21,7 @@
 #include "doc_window_drawing.h"
 #include "drag_flavours.h"
 #include "event_log.h"
-#include "hosted_files_wiring.h"
+#include "doc_file_name.h"
 #include "layout_drops.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"

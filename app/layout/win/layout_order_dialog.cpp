@@ -9,8 +9,8 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "document_windows_face.h"
 #include "event_log.h"
-#include "hosted_files_wiring.h"
 #include "layout_mode.h"
 #include "layout_order_model.h"
 #include "layout_popup.h"
@@ -92,8 +92,8 @@ int32_t LayoutOrderMenuCommand(shell::DocRecord* doc) {
   // What the window changed of its layout goes to the file before the order is read.
   CommitLayoutChanges(doc);
   bool exclusive = true;
-  if (!TakeFileFromGuests(*doc, &exclusive)) {
-    RestoreFileSharing(*doc, exclusive);
+  if (!TakeDocumentFromGuests(*doc, &exclusive)) {
+    RestoreDocumentSharing(*doc, exclusive);
     return 0;
   }
   int32_t written = 0;
@@ -115,7 +115,7 @@ int32_t LayoutOrderMenuCommand(shell::DocRecord* doc) {
       if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
     }
   }
-  RestoreFileSharing(*doc, exclusive);
+  RestoreDocumentSharing(*doc, exclusive);
   LogEvent("layout order written %d now %d of %d flags %04X", written, int(layout->number), int(layout->layoutCount),
            layout->settings.viewFlags);
   return written;

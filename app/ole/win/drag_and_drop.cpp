@@ -23,7 +23,7 @@
 #include "drag_flavours.h"
 #include "field_drop.h"
 #include "event_log.h"
-#include "hosted_files_wiring.h"
+#include "doc_file_name.h"
 #include "ole_transfer.h"
 #include "intl/xintl.h"
 #include "layout_drops.h"

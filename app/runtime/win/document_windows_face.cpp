@@ -41,6 +41,17 @@ bool PutBackIntoSharing(shell::DocRecord* record) {
   return answer != nullptr && (*answer)(record);
 }
 
+bool TakeDocumentFromGuests(shell::DocRecord& record, bool* wasExclusive) {
+  const auto* answer = Answer(&DocumentWindowCalls::takeFromGuests);
+  if (answer != nullptr) return (*answer)(record, wasExclusive);
+  *wasExclusive = true;
+  return true;
+}
+
+void RestoreDocumentSharing(shell::DocRecord& record, bool exclusive) {
+  if (const auto* answer = Answer(&DocumentWindowCalls::restoreSharing)) (*answer)(record, exclusive);
+}
+
 shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) {
   const auto* answer = Answer(&DocumentWindowCalls::windowOf);
   return answer != nullptr ? (*answer)(document) : nullptr;

@@ -3,7 +3,7 @@
 // window of a path, a window closed, its mode changed, its file made
 // exclusive, the copy hosting a guest document, the file a node offers, the
 // path a stored reference names, the file a script step names, the host
-// of a referenced file, a referenced file opened behind, a file put back into sharing and the host
+// of a referenced file, a referenced file opened behind, a file taken from its guests and put back into sharing and the host
 // sessions let go as the network stops. The document windows stand above
 // the views that ask (browse and layout mode, the hosts and sharing
 // dialogs, the automation server, the drawing of a window): at start-up the program hands the shell's state their
@@ -33,6 +33,8 @@ struct DocumentWindowCalls {
   std::function<bool(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path)>
       resolveStoredReferencePath;
   std::function<bool(shell::DocRecord* record)> putBackIntoSharing;
+  std::function<bool(shell::DocRecord& record, bool* wasExclusive)> takeFromGuests;
+  std::function<void(shell::DocRecord& record, bool exclusive)> restoreSharing;
   std::function<void()> releaseAllHostSessions;
   std::function<shell::DocRecord*(const core::DocRecord* document)> windowOf;
   std::function<std::string(const shell::DocRecord& record)> filePath;
@@ -56,5 +58,11 @@ struct DocumentWindowCalls {
 // the open learnt of it; true when it is offered now. (The document windows
 // keep what the opens learnt.)
 bool PutBackIntoSharing(shell::DocRecord* record);
+// Takes an offered file out of sharing for work that needs it alone, its
+// guests asked to close it first; `wasExclusive` receives the state to put
+// back with RestoreDocumentSharing. False when guests stayed; a file not
+// offered (or no document windows) needs nothing: true, exclusive.
+bool TakeDocumentFromGuests(shell::DocRecord& record, bool* wasExclusive);
+void RestoreDocumentSharing(shell::DocRecord& record, bool exclusive);
 
 }  // namespace tabulo::app

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "version_check.h"
+#include "file_bytes.h"
 
 namespace tabulo::documents {
 
