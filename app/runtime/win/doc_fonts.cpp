@@ -1,6 +1,7 @@
 // The document font table over the program's font services.
 #include "doc_fonts.h"
 
+#include "event_log.h"
 #include "font_table.h"
 #include "shell_state.h"
 #include "windows_fonts.h"
@@ -13,7 +14,13 @@ WindowsFontServices* ProgramFonts() { return Shell() != nullptr ? Shell()->fonts
 // Whether the document names its fonts through a stored list (loading its
 // table when it has none yet).
 bool ListsFonts(WindowsFontServices& fonts, shell::DocRecord* doc) {
-  if (doc->fonts.highestIndex < 0) shell::LoadDocFontTable(fonts, doc->core.mainSlot, &doc->fonts);
+  if (doc->fonts.highestIndex < 0) {
+    shell::LoadDocFontTable(fonts, doc->core.mainSlot, &doc->fonts);
+    if (doc->fonts.highestIndex >= 0)
+      for (size_t i = 0; i < doc->fonts.entries.size(); ++i)
+        LogEvent("document font %d is system font %d%s", int(i), doc->fonts.entries[i] & 0x7FFF,
+                 (doc->fonts.entries[i] & shell::kFontSubstituted) ? " substituted" : "");
+  }
   return doc->fonts.highestIndex >= 0;
 }
 
