@@ -10,7 +10,12 @@
 #  - in browse mode each text's ink is as wide as ImageMagick draws it in
 #    the face its listed name stands for (the title bold at 18 pixels, the
 #    label plain at 12), and nearer to that width than to the other face's:
-#    the title in Liberation Serif, the label in Liberation Sans.
+#    the title in Liberation Serif, the label in Liberation Sans;
+#  - the Customer field's text (its style's index 0) shows in the Text
+#    Format dialog as "Liberation Serif", the face "Times" stands for here;
+#    the next face of the dialog's list given to it is stored as an index
+#    of the font list, which holds that face's name there after the
+#    program ends (`tqdb get`).
 # usage: layout_font_list_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,5 +83,30 @@ for case in "${cases[@]}"; do
   far=$((measured > unwanted ? measured - unwanted : unwanted - measured))
   [ "$near" -le 2 ] && [ "$near" -lt "$far" ] || fail "$text is not drawn in $face"
 done
+
+click $((x + 200)) $((y + 70))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
+xdotool key --clearmodifiers ctrl+a
+wait_count '^browse edit select-all done' 1 || fail "Select All was not done in Customer"
+text_format_dialog
+wait_line '^text-format-dialog open ' | grep -qE '^text-format-dialog open font 0 \[Liberation Serif\] ' ||
+  fail "the dialog did not show index 0 as Liberation Serif: $(wait_line '^text-format-dialog open ')"
+xdotool key --clearmodifiers alt+f Down
+wait_line '^text-format-dialog font changed$' >/dev/null || fail "Down gave the font pop-up no other face"
+xdotool key --clearmodifiers Return
+read -r stored < <(wait_line '^text-format-dialog ok ' | awk '{ print $4 }') || fail "OK was not traced"
+text_format_dialog
+face=$(wait_line '^text-format-dialog open ' | sed -E 's/^text-format-dialog open font -?[0-9]+ \[([^]]*)\].*/\1/')
+wait_line '^text-format-dialog open ' | grep -qE "^text-format-dialog open font $stored \\[" ||
+  fail "the text does not show the font stored ($stored): $(wait_line '^text-format-dialog open ')"
+[ -n "$face" ] && [ "$face" != "Liberation Serif" ] || fail "the next face was not given: [$face]"
+xdotool key --clearmodifiers Escape
+wait_count '^text-format-dialog cancel$' 1 || fail "Escape did not cancel the text format dialog"
+xdotool key --clearmodifiers KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 quit_program
+listed=$(tqdb get "$(winpath "$file")" "19/$(printf '%04X' "$stored")" | tr -d '\r\n' | tr a-f A-F)
+[ "$listed" = "$(hex "$face" | tr a-f A-F)" ] ||
+  fail "the font list does not name $face at the stored index $stored: [$listed]"
+echo "$face stored as index $stored of the font list"
 echo "$test_name: passed"
