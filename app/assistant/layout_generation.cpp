@@ -39,18 +39,14 @@ using layout::LayoutObjectRecord;
 using layout::LayoutRect;
 using layout::TextCharStyle;
 
-namespace {
-
-browse::TextLook LookOf(const TextCharStyle& style) {
+browse::TextLook CanvasTextMeasure::LookOf(const TextCharStyle& style) const {
   browse::TextLook look;
-  look.font = style.font;
+  look.font = fonts_ ? fonts_(style.font) : style.font;
   look.size = std::max<int>(style.size, 1);
   look.face = uint16_t(layout::SurfaceFaceOf(style.face) & 0x07);  // bold, italic, underline
   look.colour = layout::ColourOf(style.colour);
   return look;
 }
-
-}  // namespace
 
 int16_t CanvasTextMeasure::Width(const std::string& text, const TextCharStyle& style) {
   return int16_t(canvas_.TextWidth(text, LookOf(style)));

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw_canvas.h"
@@ -73,15 +74,19 @@ class TextMeasure {
 
 // The measure of a drawing surface (a window's port, or the font-free
 // raster surface of the tools): its text widths and font metrics, the
-// face's bold, italic and underline bits handed on.
+// face's bold, italic and underline bits handed on, the style's stored font
+// through the document's font map when there is one.
 class CanvasTextMeasure : public TextMeasure {
  public:
-  explicit CanvasTextMeasure(browse::DrawCanvas& canvas) : canvas_(canvas) {}
+  explicit CanvasTextMeasure(browse::DrawCanvas& canvas, browse::FontNumberMap fonts = {})
+      : canvas_(canvas), fonts_(std::move(fonts)) {}
   int16_t Width(const std::string& text, const layout::TextCharStyle& style) override;
   void Measure(layout::TextCharStyle* style) override;
 
  private:
+  browse::TextLook LookOf(const layout::TextCharStyle& style) const;
   browse::DrawCanvas& canvas_;
+  browse::FontNumberMap fonts_;
 };
 
 // What the generation uses of a document window.

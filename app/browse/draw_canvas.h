@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,13 @@ inline PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
                    a.bottom < b.bottom ? a.bottom : b.bottom, a.right < b.right ? a.right : b.right};
 }
 
+// A style's stored font is an index of the document's font list; a surface
+// draws with the running system's font number of that name, which a font
+// map gives.
+using FontNumberMap = std::function<int16_t(int16_t stored)>;
+
 struct TextLook {
-  int16_t font = 0;   // the document's font number
+  int16_t font = 0;   // the system's font number
   int size = 12;      // pixels
   uint16_t face = 0;  // bit 0 bold, 1 italic, 2 underline
   uint32_t colour = 0;

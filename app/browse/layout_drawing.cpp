@@ -39,9 +39,9 @@ constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kLightGrey = 0xC0C0C0, kGrey =
 
 uint32_t Colour(const GraphicFormat& f) { return layout::ColourOf(f.colour); }
 
-TextLook LookOf(const TextCharStyle& style, int pixels) {
+TextLook LookOf(const TextCharStyle& style, int pixels, const DrawPass& pass) {
   TextLook look;
-  look.font = style.font;
+  look.font = DrawnFont(pass, style.font);
   look.size = pixels > 0 ? pixels : 1;
   look.face = layout::SurfaceFaceOf(style.face);
   look.colour = layout::ColourOf(style.colour);
@@ -338,7 +338,7 @@ void LayoutDrawing::MeasureStyledLines(const LayoutObjectRecord& record, const F
   StyledTextBlock block;
   int pixels = 0;
   if (!StyledBlockOf(text, style, layout::ColourOf(style.text.colour), runs, paragraphs,
-                     LookOf(style.text, Scale(style.text.size)), frame, &block) ||
+                     LookOf(style.text, Scale(style.text.size), pass_), frame, &block) ||
       !canvas_.StyledTextHeight(block, frame, &pixels))
     return;
   const long long unit = (long long)pass_.resolution * pass_.zoom;
@@ -357,7 +357,7 @@ void LayoutDrawing::MeasureLines(const std::string& text, const TextCharStyle& s
     *freeHeight = height;
     return;
   }
-  const TextLook look = LookOf(style, Scale(style.size));
+  const TextLook look = LookOf(style, Scale(style.size), pass_);
   const long long unit = (long long)pass_.resolution * pass_.zoom;
   int widest = 0, lines = 0;
   size_t start = 0;
@@ -642,7 +642,7 @@ int LayoutDrawing::RepetitionRects(const LayoutObjectRecord& record, int h, int 
 
 void LayoutDrawing::DrawTextLine(const std::string& text, const PixelRect& rect, const TextCharStyle& style,
                                  uint32_t colour, int* baseline) {
-  TextLook look = LookOf(style, Scale(style.size));
+  TextLook look = LookOf(style, Scale(style.size), pass_);
   look.colour = colour;
   int height = 0;
   DrawTextLine({TextPiece{text, look}}, rect, style.paragraphFlags, baseline, &height);
@@ -791,7 +791,7 @@ std::vector<LookRun> LayoutDrawing::RunLooks(const std::vector<XStyleScrapElemen
   for (const XStyleScrapElement& run : runs) {
     const XTextStyle& style = run.style;
     TextLook look;
-    look.font = style.font;
+    look.font = DrawnFont(pass_, style.font);
     look.size = std::max(Scale(style.size), 1);
     look.face = style.QDFace();  // the run's bold, italic, underline... in the port's bits
     look.colour = uint32_t(style.red >> 8) | uint32_t(style.green >> 8) << 8 | uint32_t(style.blue >> 8) << 16;
@@ -838,7 +838,7 @@ std::string LayoutDrawing::FieldDisplayText(const LayoutObjectRecord& record, co
   }
   // A number too wide for its field shows as "?".
   if (record.kind.field.dataType == 2 && !text.empty() && !(pass_.flags & kDrawLayoutNames)) {
-    TextLook look = LookOf(style.text, Scale(style.text.size));
+    TextLook look = LookOf(style.text, Scale(style.text.size), pass_);
     if (canvas_.TextWidth(text, look) > pixelWidth - 1) text = "?";
   }
   return text;
@@ -867,7 +867,7 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   const bool ownParagraph = record.kind.field.dataType != core::kContainerType && !text.empty() && paragraphs.empty();
   if (ownParagraph) paragraphs = OwnParagraphs(record, style.text);
   if (!paragraphs.empty()) indents = ApplyStoredParagraph(paragraphs, &charStyle);
-  TextLook fieldLook = LookOf(style.text, Scale(style.text.size));
+  TextLook fieldLook = LookOf(style.text, Scale(style.text.size), pass_);
   fieldLook.colour = colour;
   const bool styledValue = record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames);
   if ((styledValue || (ownParagraph && !paragraphs.empty())) &&
@@ -1053,7 +1053,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
 
 ChoiceLayout LayoutDrawing::ChoiceLayoutOf(const layout::FieldTextStyle& style, const PixelRect& rect,
                                            const std::vector<std::string>& items) {
-  TextLook look = LookOf(style.text, Scale(style.text.size));
+  TextLook look = LookOf(style.text, Scale(style.text.size), pass_);
   int lineHeight = std::max(Scale(style.text.lineHeight > 0 ? style.text.lineHeight : style.text.size + 3), 1);
   int box = std::max(std::min(Scale(10), lineHeight - 2), 5);
   return LayOutChoices(rect, items, lineHeight, box, [&](const std::string& item) {
@@ -1387,7 +1387,7 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   // when it keeps one.
   const std::vector<uint8_t> paragraphs = read ? OwnParagraphs(record, style) : std::vector<uint8_t>();
   const XParaStyle paragraph = ApplyStoredParagraph(paragraphs, &style).paragraph;
-  const TextLook look = LookOf(style, Scale(style.size));
+  const TextLook look = LookOf(style, Scale(style.size), pass_);
   std::vector<LookRun> looks;
   layout::TextRuns runs;
   std::vector<XStyleScrapElement> elements;

@@ -177,7 +177,10 @@ struct DrawPass {
   int contentBottom = 0x7FFF;  // pixels: the last part (or the trailing summary in list view) fills to here
   DocFormats formats;
   int32_t shownPage = 0;  // the number of the printed or previewed page being drawn; 0 none
+  FontNumberMap fonts;  // the document's font list; none: stored fonts are system numbers
 };
+
+inline int16_t DrawnFont(const DrawPass& pass, int16_t stored) { return pass.fonts ? pass.fonts(stored) : stored; }
 
 class LayoutDrawing {
  public:

@@ -70,7 +70,7 @@ void DrawHeaderCell(DrawCanvas& canvas, layout::WindowLayout& layout, const Draw
   TextLook look;
   if (layout::LoadObjectTextStyle(layout.id, records[cell.object], style)) {
     const auto* text = reinterpret_cast<const layout::TextCharStyle*>(style);
-    look.font = text->font;
+    look.font = DrawnFont(pass, text->font);
     look.size = std::max(1, Scale(pass, text->size > 0 ? text->size : 12));
     look.face = layout::SurfaceFaceOf(text->face);
   }

@@ -274,3 +274,16 @@ standard_form_next() {
   keys_to "$sheet" alt+t Return
   wait_line '^assistant page fields kind 1 buttons 3$' >/dev/null || fail "Next did not show the field page"
 }
+# Format > Text Format... on the text edited in browse mode: waits for the
+# dialog's next opening in the trace (counted in text_format_runs) and its
+# window (in $dialog), moved to a place of its own.
+text_format_runs=0
+text_format_dialog() {
+  open_popup alt+o || fail "the Format menu did not open"
+  xdotool key x
+  text_format_runs=$((text_format_runs + 1))
+  wait_count '^text-format-dialog open ' "$text_format_runs" || fail "Format > Text Format... did not open its dialog"
+  # The title says what is formatted: in browse mode, the text edited.
+  dialog=$(wait_window '^Text Format: Selected Text$' "$pid") || fail "no Text Format window showed"
+  xdotool windowmove --sync "$dialog" 420 300 2>/dev/null
+}

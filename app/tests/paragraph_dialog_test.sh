@@ -218,16 +218,6 @@ wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Customer f
 # shown in the sample, read by tesseract; OK puts them on the text, which
 # grows wider. Cancel after Italic changes nothing; Italic with the
 # Paragraph button keeps Italic though the paragraph dialog is cancelled.
-text_format_runs=0
-text_format_dialog() {
-  open_popup alt+o || fail "the Format menu did not open"
-  xdotool key x
-  text_format_runs=$((text_format_runs + 1))
-  wait_count '^text-format-dialog open ' "$text_format_runs" || fail "Format > Text Format... did not open its dialog"
-  # The title says what is formatted: in browse mode, the text edited.
-  dialog=$(wait_window '^Text Format: Selected Text$' "$pid") || fail "no Text Format window showed"
-  xdotool windowmove --sync "$dialog" 420 300 2>/dev/null
-}
 # Waits until the sample is drawn in size $1 and style $2.
 sample_drawn() {
   wait_line '^text-format-dialog sample ' >/dev/null

@@ -5,13 +5,19 @@
 // the engine's own styles of the low byte (strike-through 0x0001) make no
 // surface face, and the stored size is drawn at the pass's zoom; the page
 // symbol of a text drawn on a composed page shows that page's number; the
-// lines of a text centred top to bottom are centred as one block.
+// lines of a text centred top to bottom are centred as one block; a
+// style's stored font is an index of the file's font list, drawn in the
+// system font that list's name (or its substitute) has on the drawing
+// machine, not in the system font of the index's value.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "drawing_test_objects.h"
+#include "font_table.h"
 #include "layout_drawing.h"
 #include "layout_object_store.h"
 #include "layout_parts.h"
@@ -60,6 +66,16 @@ class TextFaceTest : public core::testing::StorageTest {
     StorageTest::TearDown();
   }
 
+  // A text object made in the default formats at `top`, 24 points high.
+  static bool AddText(WindowLayout& layout, int16_t top, const DefaultFormats& formats, const char* text) {
+    LayoutObjectRecord record;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(kTextObject, LayoutRect{top, 10, int16_t(top + 24), 400}, &record, style, nullptr, formats);
+    const int16_t index = AddObjectRecord(layout.id, &record, style, formats);
+    int16_t count = 0;
+    return index >= 0 && WriteObjectText(layout.id, LookupLayoutEntry(layout.id, &count) + index, text);
+  }
+
   int16_t slot_ = 0;
   uint8_t key_[6] = {};
 };
@@ -87,13 +103,7 @@ TEST_F(TextFaceTest, StoredStyleWordsReachTheSurfaceAsTheirDrawingFace) {
     formats.text.face = c.word;
     formats.text.size = c.size;
     formats.text.lineHeight = int16_t(c.size + 2);
-    LayoutObjectRecord record;
-    uint8_t style[kStyleBufferSize];
-    NewObjectRecord(kTextObject, LayoutRect{top, 10, int16_t(top + 24), 400}, &record, style, nullptr, formats);
-    const int16_t index = AddObjectRecord(layout.id, &record, style, formats);
-    ASSERT_GE(index, 0) << c.text;
-    int16_t count = 0;
-    ASSERT_TRUE(WriteObjectText(layout.id, LookupLayoutEntry(layout.id, &count) + index, c.text)) << c.text;
+    ASSERT_TRUE(AddText(layout, top, formats, c.text)) << c.text;
     top = int16_t(top + 30);
   }
   // Committed as layout mode commits, and drawn as a window that opens the
@@ -117,6 +127,73 @@ TEST_F(TextFaceTest, StoredStyleWordsReachTheSurfaceAsTheirDrawingFace) {
       EXPECT_EQ(look.face, c.surface);
       EXPECT_EQ(look.size, c.size * pass.resolution * zoom / 7200);
     }
+  }
+  UnloadWindowLayout(&layout);
+}
+
+// The fonts of one machine: installed faces by number and the registry's
+// substitution values.
+class MachineFonts : public shell::FontServices {
+ public:
+  MachineFonts(std::map<std::string, int16_t> installed, std::map<std::string, std::string> substitutes)
+      : installed_(std::move(installed)), substitutes_(std::move(substitutes)) {}
+  int16_t GetFNum(const std::string& name) override {
+    auto found = installed_.find(name);
+    return found == installed_.end() ? 0 : found->second;
+  }
+  std::string GetFontName(int16_t number) override {
+    for (const auto& [name, n] : installed_)
+      if (n == number) return name;
+    return "";
+  }
+  std::string ReadSubstitute(const std::string& name) override {
+    auto found = substitutes_.find(name);
+    return found == substitutes_.end() ? "" : found->second;
+  }
+  int16_t DefaultFont() override { return 1; }
+
+ private:
+  std::map<std::string, int16_t> installed_;
+  std::map<std::string, std::string> substitutes_;
+};
+
+// Texts styled on a machine that has "Times" are drawn on one that has not:
+// "Times" goes to the serif face the substitution names, the sans face to
+// its own number here, whatever numbers the faces had where they were
+// stored; an index the list does not hold draws in the application font.
+TEST_F(TextFaceTest, StoredFontsAreDrawnInTheFacesTheirListedNamesHaveHere) {
+  MachineFonts writer({{"System", 0}, {"Chicago", 1}, {"Times", 20}, {"Liberation Sans", 21}}, {});
+  shell::DocFontTable written;
+  const int16_t timesIndex = shell::GetDocFontIndex(writer, slot_, true, &written, 20);
+  const int16_t sansIndex = shell::GetDocFontIndex(writer, slot_, true, &written, 21);
+  ASSERT_NE(timesIndex, sansIndex);
+
+  MachineFonts reader({{"System", 0}, {"Chicago", 1}, {"Liberation Sans", 7}, {"Liberation Serif", 9}},
+                      {{"Times", "Liberation Serif"}});
+  const struct Case {
+    const char* text;
+    int16_t stored;
+    int16_t drawn;
+  } cases[] = {{"In Times", timesIndex, 9}, {"In Sans", sansIndex, 7}, {"Unlisted", 40, 1}};
+  DefaultFormats formats;
+  FillBuiltInDefaultFormats(&formats);
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key_));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    formats.text.font = cases[i].stored;
+    ASSERT_TRUE(AddText(layout, int16_t(10 + 30 * i), formats, cases[i].text)) << cases[i].text;
+  }
+  RebuildPartObjectLists(&layout.parts, layout.id);
+  shell::DocFontTable table;
+  LookCanvas canvas;
+  DrawPass pass;
+  pass.fonts = [&](int16_t stored) { return shell::GetDocFontNumber(reader, slot_, &table, stored); };
+  drawing_test::NoValues values;
+  LayoutDrawing drawing(layout, canvas, values, pass);
+  for (size_t i = 0; i < layout.parts.size(); ++i) drawing.DrawLayoutPart(int16_t(i), 0, layout.parts[i].top, nullptr);
+  for (const Case& c : cases) {
+    ASSERT_EQ(canvas.looks.count(c.text), 1u) << c.text;
+    EXPECT_EQ(canvas.looks[c.text].font, c.drawn) << c.text;
   }
   UnloadWindowLayout(&layout);
 }

@@ -16,6 +16,7 @@
 #include "active_field.h"
 #include "auto_scroll.h"
 #include "data_types.h"
+#include "doc_fonts.h"
 #include "alert_wiring.h"
 #include "browse_scroll_bar.h"
 #include "choice_fields.h"
@@ -194,6 +195,7 @@ DrawPass PassOf(const shell::DocRecord* doc) {
   pass.resolution = 72;  // layout points are screen pixels at 100 percent
   // The formats in use: the file's own, or the system's when the user chose them.
   pass.formats = DisplayFormatsOf(doc->core);
+  pass.fonts = app::DocFontMap(doc);
   return pass;
 }
 

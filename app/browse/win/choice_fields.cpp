@@ -11,6 +11,7 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "clipboard_commands.h"
+#include "doc_fonts.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "intl/xintl.h"
@@ -157,10 +158,10 @@ void EditValueList(shell::DocRecord* doc, int16_t index, const uint8_t* listKey)
   LogEvent("browse value list of field %d %s", index, edited ? "edited" : "kept");
 }
 
-// A field's font as a Windows font: the face the field is drawn in (its
-// font number's name, pitch and character set), its size at the window's
+// A field's font as a Windows font: the face the field is drawn in (the
+// name, pitch and character set of the system font its stored font names), its size at the window's
 // zoom, its weight, slant and lines. The pop-up menu and list use it.
-LOGFONTA FieldFont(const layout::FieldTextStyle& style, const shell::ScreenScale& scale) {
+LOGFONTA FieldFont(shell::DocRecord* doc, const layout::FieldTextStyle& style, const shell::ScreenScale& scale) {
   LOGFONTA font{};
   font.lfHeight = -std::max<int>(shell::ScaleToScreen(scale, style.text.size > 0 ? style.text.size : 12), 1);
   font.lfWeight = (style.text.face & layout::kTextBold) ? FW_BOLD : FW_NORMAL;
@@ -168,11 +169,12 @@ LOGFONTA FieldFont(const layout::FieldTextStyle& style, const shell::ScreenScale
   font.lfUnderline = (style.text.face & layout::kTextUnderline) != 0;
   font.lfStrikeOut = (style.text.face & layout::kTextStrikeThrough) != 0;
   unsigned char name[256] = {};
-  XFont::GetFontName(style.text.font, name);
+  const int16_t number = app::DocSystemFont(doc, style.text.font);
+  XFont::GetFontName(number, name);
   const size_t length = std::min<size_t>(name[0], LF_FACESIZE - 1);
   std::memcpy(font.lfFaceName, name + 1, length);
   uint8_t pitchAndFamily = DEFAULT_PITCH | FF_SWISS, charSet = DEFAULT_CHARSET;
-  if (length > 0) XFont::GetWinFontInfo(style.text.font, &pitchAndFamily, &charSet);
+  if (length > 0) XFont::GetWinFontInfo(number, &pitchAndFamily, &charSet);
   else std::strcpy(font.lfFaceName, "Arial");
   font.lfPitchAndFamily = pitchAndFamily;
   font.lfCharSet = charSet;
@@ -232,7 +234,7 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
   uint8_t buffer[layout::kStyleBufferSize] = {};
   if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) {
     const layout::FieldTextStyle& style = *reinterpret_cast<const layout::FieldTextStyle*>(buffer);
-    const LOGFONTA font = FieldFont(style, app::ScaleOfDoc(context.doc));
+    const LOGFONTA font = FieldFont(context.doc, style, app::ScaleOfDoc(context.doc));
     const uint32_t colour = layout::ColourOf(style.text.colour);
     const XRGBColor ink(uint16_t((colour & 0xFF) * 257), uint16_t(((colour >> 8) & 0xFF) * 257),
                         uint16_t(((colour >> 16) & 0xFF) * 257));
@@ -385,7 +387,7 @@ bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& obj
   ::ClientToScreen(docWindow, &topLeft);
   ::ClientToScreen(docWindow, &bottomRight);
   request.field = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  request.font = FieldFont(style, app::ScaleOfDoc(context.doc));
+  request.font = FieldFont(context.doc, style, app::ScaleOfDoc(context.doc));
   for (size_t i = 0; i < open.items.size(); ++i) {
     request.items.push_back(ForScreen(open.items[i]));
     if (request.selected < 0 && open.items[i] != "-" && text.find('\r') == std::string::npos &&

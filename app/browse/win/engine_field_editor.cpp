@@ -11,6 +11,7 @@
 #include "engine_field_editor.h"
 
 #include "browse_window.h"
+#include "doc_fonts.h"
 #include "event_log.h"
 #include "field_text.h"
 #include "loaded_layouts.h"
@@ -38,8 +39,8 @@ bool gEngineRunning = false;
 // that zoom in place of the window's; 0 none.
 int gDrawingZoom = 0;
 
-// Layout drawing names fonts by the toolbox's font numbers, so the field's
-// font passes to the engine unchanged.
+// Styles and style runs name fonts by the document's font list; the engine
+// draws with the system's font numbers of those names.
 class ProgramFieldTextHost : public fieldtext::FieldTextHost {
  public:
   fieldtext::ActiveText Active() override {
@@ -59,12 +60,12 @@ class ProgramFieldTextHost : public fieldtext::FieldTextHost {
     else if (doc != nullptr && doc->zoom > 0) scale.zoom = doc->zoom;
     return scale;
   }
-  int16_t SystemFont(shell::DocRecord*, int16_t index) override { return index; }
+  int16_t SystemFont(shell::DocRecord* doc, int16_t index) override { return app::DocSystemFont(doc, index); }
   // The periodic work draws the text ruler again for the new insertion point.
   void FlagTextRuler() override {
     if (gEditing.doc != nullptr) gEditing.doc->deferredRedraw |= shell::kRedrawTextRuler;
   }
-  int16_t DocFontIndex(shell::DocRecord*, int16_t font) override { return font; }
+  int16_t DocFontIndex(shell::DocRecord* doc, int16_t font) override { return app::DocStoredFont(doc, font); }
   void ShowErrorAlert(int16_t code) override { app::LogEvent("browse text alert %d", code); }
   // Typing is not gathered from the message queue: every key passes the
   // window's own key handling (the keypad's Enter commits, arrows and the

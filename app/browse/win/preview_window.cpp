@@ -10,6 +10,7 @@
 #include "browse_scroll_bar.h"
 #include "browse_window.h"
 #include "core_field_store.h"
+#include "doc_fonts.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "feature_calls.h"
@@ -50,6 +51,7 @@ DrawPass PreviewPass(shell::DocRecord* doc, int zoom) {
   pass.formats = DisplayFormatsOf(doc->core);
   pass.zoom = zoom;
   pass.resolution = 72;
+  pass.fonts = app::DocFontMap(doc);
   return pass;
 }
 

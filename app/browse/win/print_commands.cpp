@@ -20,6 +20,7 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "definitions_report.h"
+#include "doc_fonts.h"
 #include "event_log.h"
 #include "feature_calls.h"
 #include "field_definitions_report.h"
@@ -863,6 +864,7 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   BeginOleRefreshes(doc, (pass.flags & kDrawRefreshLinks) != 0);
   pass.zoom = scale;
   pass.resolution = 72;
+  pass.fonts = app::DocFontMap(doc);
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
   LogEvent("print run kind %d records %d flags %X", settings.printWhat, int(run.records.ids.size()), unsigned(pass.flags));
   HWND owner = static_cast<HWND>(doc->window);

@@ -9,6 +9,7 @@
 #include "command_wiring.h"
 #include "define_fields_dlg.h"
 #include "definition_command_seams.h"
+#include "doc_fonts.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "field_change_list.h"
@@ -71,7 +72,7 @@ void AppendDefinedFields(shell::DocRecord* doc, const uint8_t* lastBefore) {
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
   browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure(canvas);
+  assistant::CanvasTextMeasure measure(canvas, app::DocFontMap(doc));
   assistant::GenerationWindow generation = assistant::GenerationWindowOf(
       &current, &fields, doc->core.mainSlot, shell::CurrentTextFormat().standardSizes, &measure, &formats);
   assistant::GenerateNewLayout(&generation, assistant::kAppendFields, lastBefore);

@@ -14,9 +14,9 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "doc_fonts.h"
 #include "doc_record.h"
 #include "find_commands.h"
-#include "font_table.h"
 #include "windows_fonts.h"
 #include "password_check_wiring.h"
 #include "plugin_call_block.h"
@@ -120,7 +120,7 @@ class ProgramHostApplication : public hosts::HostApplication {
     if (!document) return fonts->GetFontName(font);
     shell::DocRecord* window = DocumentWindowOf(document);
     if (!window) return {};
-    return fonts->GetFontName(shell::GetDocFontNumber(*fonts, document->mainSlot, &window->fonts, font));
+    return fonts->GetFontName(DocSystemFont(window, font));
   }
   passwords::PasswordDocument* DocumentPasswords(core::DocRecord* document) override {
     shell::DocRecord* window = DocumentWindowOf(document);

@@ -23,6 +23,7 @@
 #include "assistant_finish.h"
 #include "assistant_finish_view.h"
 #include "container_commands.h"
+#include "doc_fonts.h"
 #include "browse_window.h"
 #include "definition_file_list.h"
 #include "doc_window_drawing.h"
@@ -495,11 +496,11 @@ std::string ThemesFolder() { return DefinitionFolder(assistant::kThemesFolderIte
 // Texts measured in the document window's own port, as labels are.
 struct WindowTextMeasure {
   explicit WindowTextMeasure(shell::DocRecord* doc)
-      : port(PortStack()), focused((FocusDocWindow(doc, kFocusContent), true)) {}
+      : port(PortStack()), focused((FocusDocWindow(doc, kFocusContent), true)), measure(canvas, app::DocFontMap(doc)) {}
   shell::PortSaver port;
   bool focused;
   browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure{canvas};
+  assistant::CanvasTextMeasure measure;
 };
 
 // What a theme needs of the running program: its fonts, the document's

@@ -23,6 +23,7 @@
 #include "container_values.h"
 #include "data_types.h"
 #include "core/handle_bytes.h"
+#include "doc_fonts.h"
 #include "doc_preferences.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
@@ -163,7 +164,7 @@ bool PasteTextAsObject(shell::DocRecord* doc, layout::WindowLayout* layout, cons
   FocusDocWindow(doc, kFocusContent);
   layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
   browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure(canvas);
+  assistant::CanvasTextMeasure measure(canvas, app::DocFontMap(doc));
   measure.Measure(&formats.text);
   // As wide as its longest line, as high as its lines, one point inside.
   int16_t width = 0, lines = 0;

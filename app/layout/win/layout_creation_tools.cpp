@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "colors_patterns.h"
+#include "doc_fonts.h"
 #include "event_log.h"
 #include "key_events.h"
 #include "layout_buttons.h"
@@ -133,7 +134,7 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
   if (type == layout::kPortalObject) {
     // A portal's rows are as high as the default text measures.
     browse::PortCanvas canvas;
-    assistant::CanvasTextMeasure measure(canvas);
+    assistant::CanvasTextMeasure measure(canvas, app::DocFontMap(doc));
     measure.Measure(&formats.text);
   }
   layout::LayoutObjectRecord record;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "doc_window_drawing.h"
+#include "doc_fonts.h"
 #include "event_log.h"
 #include "layout_field_dialog.h"
 #include "layout_generation.h"
@@ -61,7 +62,7 @@ void SpecifyFieldForObject(shell::DocRecord* doc, layout::WindowLayout* layout, 
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
   browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure(canvas);
+  assistant::CanvasTextMeasure measure(canvas, app::DocFontMap(doc));
   layout::LabelMeasures label;
   label.style = formats.text;
   label.style.size = assistant::NearestMenuSize(formats.text.size, shell::CurrentTextFormat().standardSizes);

@@ -4,6 +4,7 @@
 #include "layout_ruler_items.h"
 
 #include "content_area.h"
+#include "doc_fonts.h"
 #include "graphic_rulers.h"
 #include "layout_mode.h"
 #include "layout_text_ruler.h"
@@ -37,7 +38,7 @@ class LayoutItems : public RulerItemsWindow {
     if (!TypedTextCharStyle(doc_, &style) || ShowEditedSelection(doc_, &s)) return s;
     s.enabled = true;
     unsigned char name[256] = {};
-    XFont::GetFontName(style.font, name);
+    XFont::GetFontName(app::DocSystemFont(doc_, style.font), name);
     s.font.assign(reinterpret_cast<const char*>(name + 1), name[0]);
     s.size = style.size;
     s.style = style.face & 0x0700;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "char_style_code.h"
+#include "doc_fonts.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "format_dialog_launch.h"
@@ -53,7 +54,7 @@ void MeasureStyle(shell::DocRecord* doc, layout::TextCharStyle* style) {
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
   browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure(canvas);
+  assistant::CanvasTextMeasure measure(canvas, app::DocFontMap(doc));
   measure.Measure(style);
 }
 

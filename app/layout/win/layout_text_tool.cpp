@@ -23,6 +23,7 @@
 #include "alert_wiring.h"
 #include "char_style_code.h"
 #include "default_formats.h"
+#include "doc_fonts.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
 #include "event_log.h"
@@ -119,7 +120,7 @@ void LogTyped(shell::DocRecord* doc) {
 void NewTextAt(shell::DocRecord* doc, layout::WindowLayout* layout, layout::LayoutPoint point) {
   layout::DefaultFormats formats = StoredDefaults(doc);
   browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure(canvas);
+  assistant::CanvasTextMeasure measure(canvas, app::DocFontMap(doc));
   measure.Measure(&formats.text);
   layout::LayoutRect box = layout::NewTextBox(point, formats.text);
   if (box.top < 0 || box.left < 0 || box.bottom > LayoutBottom(*layout)) {

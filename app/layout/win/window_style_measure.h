@@ -26,7 +26,7 @@ class WindowStyleMeasure : public layout::StyleMeasure {
   shell::PortSaver port_;
   bool focused_;
   browse::PortCanvas canvas_;
-  assistant::CanvasTextMeasure measure_{canvas_};
+  assistant::CanvasTextMeasure measure_;
 };
 
 }  // namespace tabulo::app
