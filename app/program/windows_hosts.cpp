@@ -66,6 +66,7 @@ bool WindowsTickHost::InputQueued() {
 void WindowsTickHost::DropDocumentFonts(shell::DocRecord& record) {
   record.fonts.entries.clear();
   record.fonts.highestIndex = -1;
+  record.fonts.listRead = false;
 }
 
 void WindowsTickHost::EraseAndInvalidate(shell::DocRecord& record) {

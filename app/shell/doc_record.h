@@ -72,6 +72,10 @@ struct XNPoint {
 struct DocFontTable {
   int16_t highestIndex = -1;
   std::vector<uint16_t> entries;
+  // The file's list was looked for since the table was last dropped: a file
+  // without one is not asked again at every drawn text (for a guest each ask
+  // is a call to the host).
+  bool listRead = false;
 };
 constexpr uint16_t kFontSubstituted = 0x8000;
 

@@ -55,10 +55,12 @@ int16_t FontSubstitute(FontServices& fonts, const std::string& name, int allowan
 void DisposeDocFontTable(DocFontTable* table) {
   table->entries.clear();
   table->highestIndex = -1;
+  table->listRead = false;
 }
 
 void LoadDocFontTable(FontServices& fonts, int16_t rootCursor, DocFontTable* table) {
   DisposeDocFontTable(table);
+  table->listRead = true;
   core::NodeCursor fontList = OpenFontList(rootCursor, false);
   if (!fontList.open()) return;
   int16_t list = fontList.slot();

@@ -14,7 +14,7 @@ WindowsFontServices* ProgramFonts() { return Shell() != nullptr ? Shell()->fonts
 // Whether the document names its fonts through a stored list (loading its
 // table when it has none yet).
 bool ListsFonts(WindowsFontServices& fonts, shell::DocRecord* doc) {
-  if (doc->fonts.highestIndex < 0) {
+  if (doc->fonts.highestIndex < 0 && !doc->fonts.listRead) {
     shell::LoadDocFontTable(fonts, doc->core.mainSlot, &doc->fonts);
     if (doc->fonts.highestIndex >= 0)
       for (size_t i = 0; i < doc->fonts.entries.size(); ++i)
