@@ -183,7 +183,14 @@ class Wine(Native):
         subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
 
     def kill_host(self, host):
-        # Every process of the host's Wine session ends at once, as a crash ends it.
+        # The host's process is killed first, at once (`wineserver -k` starts
+        # a process of its own first: on two busy cores the moment a kill was
+        # aimed at, a journal held, had passed by then); then every other
+        # process of its Wine session ends, as a crash ends them.
+        try:
+            host.send_signal(signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.stop("host")
         host.wait()
 
