@@ -13,10 +13,7 @@ namespace tabulo::app {
 namespace {
 // The command wiring's answer `member`, when it gave one.
 template <typename Member>
-const Member* Answer(Member CommandWiringCalls::*member) {
-  const CommandWiringCalls* wiring = Shell() != nullptr ? &Shell()->commandWiring : nullptr;
-  return wiring != nullptr && wiring->*member ? &(wiring->*member) : nullptr;
-}
+const Member* Answer(Member CommandWiringCalls::*member) { return ShellAnswer(&ShellState::commandWiring, member); }
 }  // namespace
 
 shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {

@@ -10,10 +10,7 @@ namespace tabulo::app {
 namespace {
 // The document windows' answer `member`, when they gave one.
 template <typename Member>
-const Member* Answer(Member DocumentWindowCalls::*member) {
-  const DocumentWindowCalls* windows = Shell() != nullptr ? &Shell()->documentWindows : nullptr;
-  return windows != nullptr && windows->*member ? &(windows->*member) : nullptr;
-}
+const Member* Answer(Member DocumentWindowCalls::*member) { return ShellAnswer(&ShellState::documentWindows, member); }
 }  // namespace
 
 shell::DocRecord* DocRecordOfWindow(HWND frame) {

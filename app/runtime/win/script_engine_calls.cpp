@@ -7,13 +7,9 @@
 
 namespace tabulo::app {
 namespace {
-const ScriptEngineCalls* Engine() { return Shell() != nullptr ? &Shell()->scripts : nullptr; }
 // The engine's answer `member`, when it gave one.
 template <typename Member>
-const Member* Answer(Member ScriptEngineCalls::*member) {
-  const ScriptEngineCalls* engine = Engine();
-  return engine != nullptr && engine->*member ? &(engine->*member) : nullptr;
-}
+const Member* Answer(Member ScriptEngineCalls::*member) { return ShellAnswer(&ShellState::scripts, member); }
 }  // namespace
 
 bool ScriptRunning() {

@@ -60,6 +60,15 @@ struct ShellState {
 
 // Null before start-up and after shut-down.
 ShellState* Shell();
+// The answer `member` of the call table `table` the program put in the
+// shell's state, when it gave one; none before start-up and after shut-down.
+template <typename Calls, typename Member>
+const Member* ShellAnswer(Calls ShellState::*table, Member Calls::*member) {
+  const ShellState* state = Shell();
+  if (state == nullptr) return nullptr;
+  const Member& answer = (state->*table).*member;
+  return answer ? &answer : nullptr;
+}
 // Made once at start-up (a second call hands back the state made first);
 // freed at shut-down.
 ShellState& MakeShellState(std::unique_ptr<shell::CursorHost> cursorHost, std::unique_ptr<shell::TickHost> tickHost);
