@@ -5,6 +5,7 @@
 
 #include "browse_window.h"
 #include "document_windows.h"
+#include "font_table.h"
 #include "full_screen_wiring.h"
 #include "layout_ruler_items.h"
 #include "plugin_wiring.h"
@@ -63,11 +64,7 @@ bool WindowsTickHost::InputQueued() {
   return ::PeekMessageA(&message, nullptr, WM_KEYDOWN, WM_DEADCHAR, PM_NOREMOVE) != 0;
 }
 
-void WindowsTickHost::DropDocumentFonts(shell::DocRecord& record) {
-  record.fonts.entries.clear();
-  record.fonts.highestIndex = -1;
-  record.fonts.listRead = false;
-}
+void WindowsTickHost::DropDocumentFonts(shell::DocRecord& record) { shell::DisposeDocFontTable(&record.fonts); }
 
 void WindowsTickHost::EraseAndInvalidate(shell::DocRecord& record) {
   if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, TRUE);
