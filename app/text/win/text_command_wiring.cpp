@@ -13,7 +13,7 @@
 #include "container_commands.h"
 #include "drawing_port.h"
 #include "field_text.h"
-#include "core_field_store.h"
+#include "locale_formats.h"
 #include "format_bar_wiring.h"
 #include "frame_placement.h"
 #include "index_list_dialog.h"
@@ -29,7 +29,7 @@ namespace {
 class ProgramTextInserts : public fieldtext::TextInsertHost {
  public:
   TFileFormatRec Formats(shell::DocRecord* doc) override {
-    return *browse::FileFormatsOf(doc != nullptr ? &doc->core : nullptr);
+    return *shell::FileFormatsOf(doc != nullptr ? &doc->core : nullptr);
   }
   // The program keeps no preferences of its own yet: the name the system
   // knows the user by.

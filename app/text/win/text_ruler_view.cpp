@@ -56,7 +56,7 @@ void Applied(TextRulerSurface& surface, const RulerText& text, const XParaStyle&
 // Follows the mouse in the band's coordinates.
 template <typename Moved>
 void Follow(shell::DocRecord* doc, TextRulerSurface& surface, Moved moved) {
-  browse::FollowMouse(doc, [&](int x, int y) {
+  FollowMouse(doc, [&](int x, int y) {
     const POINT p = surface.FromWindow(x, y);
     moved(int(p.x), int(p.y));
   });
