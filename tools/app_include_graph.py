@@ -58,7 +58,6 @@ KNOWN_CIRCLES = []
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
     {"dialogs/access", "dialogs/sources", "passwords"},
-    {"browse", "text"},
     {"documents", "hosts"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,

@@ -7,6 +7,7 @@
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
 #include "fields/field_options.h"
+#include "locale_formats.h"
 #include "portal_values.h"
 #include "records/related_record_set.h"
 #include "record_state.h"
@@ -17,25 +18,6 @@
 #include "values/value_translation.h"
 
 namespace tabulo::browse {
-
-const TFileFormatRec* FileFormatsOf(const core::DocRecord* document) {
-  if (document != nullptr && document->formats != nullptr) return document->formats;
-  if (const TFileFormatRec* app = core::AppFormatRec()) return app;
-  static TFileFormatRec fallback = [] {
-    TFileFormatRec f;
-    std::memset(&f, 0, sizeof f);
-    f.recordLength = kFileFormatRecordLength;
-    f.listSeparator = ';';
-    f.thousandsSeparator = ',';
-    f.decimalSeparator = '.';
-    f.dateOrder = kDateOrderMonthDayYear;
-    f.dateSeparator = '/';
-    f.timeSeparator = ':';
-    f.showCentury = 1;
-    return f;
-  }();
-  return &fallback;
-}
 
 DocFormats DocFormatsOf(const TFileFormatRec* formats) {
   DocFormats doc;
@@ -49,7 +31,7 @@ DocFormats DocFormatsOf(const TFileFormatRec* formats) {
 }
 
 DocFormats DisplayFormatsOf(const core::DocRecord& document) {
-  DocFormats shown = DocFormatsOf(FileFormatsOf(&document));
+  DocFormats shown = DocFormatsOf(shell::FileFormatsOf(&document));
   if (document.storedFormats != nullptr) {
     DocFormats stored = DocFormatsOf(document.storedFormats);
     shown.storedDecimal = stored.decimal;
@@ -67,7 +49,9 @@ layout::LayoutObjectRecord OwnField(const layout::LayoutObjectRecord& object) {
   return own;
 }
 
-const TFileFormatRec* FormatsOf(core::RecordSet* set) { return FileFormatsOf(set != nullptr ? set->document : nullptr); }
+const TFileFormatRec* FormatsOf(core::RecordSet* set) {
+  return shell::FileFormatsOf(set != nullptr ? set->document : nullptr);
+}
 
 // A year typed with one or two digits is one of the 1900s, as everywhere
 // the program reads typed dates.

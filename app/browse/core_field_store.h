@@ -13,10 +13,6 @@
 
 namespace tabulo::browse {
 
-// The formats dates and times are written in: the document's own, else the
-// application's, else the conventions of a new file (month/day/year with
-// slashes).
-const TFileFormatRec* FileFormatsOf(const core::DocRecord* document);
 // The separators and date order the display formatters read, from a file's format record.
 DocFormats DocFormatsOf(const TFileFormatRec* formats);
 // The document's values shown with the formats in use, read with the ones they were stored with.

@@ -6,7 +6,7 @@
 #include "catalog/catalog.h"
 #include "conversion/clock_values.h"
 #include "sample_text.h"
-#include "core_field_store.h"
+#include "locale_formats.h"
 #include "catalog/catalog_names.h"
 #include "core/handle_bytes.h"
 #include "core/xcore.h"
@@ -313,7 +313,7 @@ TextSymbolValues CoreFieldValues::TextSymbols() {
   int32_t position = set_ != nullptr ? core::RecordSetGetPosition(set_) : 0;
   if (position > 0) values.record = std::to_string(position);
   if (userName_) values.userName = userName_();
-  const TFileFormatRec* formats = FileFormatsOf(document_);
+  const TFileFormatRec* formats = shell::FileFormatsOf(document_);
   uint8_t text[256] = {};
   if (core::NowToValueText(core::kDateType, formats, text) == 0) values.date.assign(reinterpret_cast<char*>(text + 1), text[0]);
   if (core::NowToValueText(core::kTimeType, formats, text) == 0) values.time.assign(reinterpret_cast<char*>(text + 1), text[0]);

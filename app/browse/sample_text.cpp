@@ -6,6 +6,7 @@
 
 #include "conversion/clock_values.h"
 #include "core_field_store.h"
+#include "locale_formats.h"
 #include "fields/field_area.h"
 #include "xresource.h"
 
@@ -46,7 +47,7 @@ std::string SampleItemText(const core::DocRecord* document, uint8_t dataType, co
   } else if (dataType == core::kDateType || dataType == core::kTimeType) {
     uint8_t value[256] = {};
     const uint32_t seconds = uint32_t(std::strtoul(text.c_str(), nullptr, 10));
-    if (core::SecondsToValueText(FileFormatsOf(document), seconds, dataType, value) != 0) return {};
+    if (core::SecondsToValueText(shell::FileFormatsOf(document), seconds, dataType, value) != 0) return {};
     text.assign(reinterpret_cast<const char*>(value + 1), value[0]);
   }
   return text;

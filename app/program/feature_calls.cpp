@@ -2,6 +2,7 @@
 #include "feature_calls.h"
 
 #include "browse/win/browse_command_seams.h"
+#include "browse/win/browse_field_answers.h"
 #include "browse/win/browse_window.h"
 #include "browse/win/feature_calls.h"
 #include "documents/document_seams.h"
@@ -26,6 +27,7 @@
 #include "scripts_sharing.h"
 #include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
+#include "text/win/browse_field_calls.h"
 #include "text/win/text_command_wiring.h"
 #include "text/win/text_format_dialog.h"
 
@@ -90,6 +92,7 @@ void InstallFeatureCalls() {
   scripts.printedSteps = PrintedScriptSteps;
   browse::SetScriptCalls(scripts);
 
+  SetBrowseFieldCalls(browse::BrowseFieldAnswers());
   SetTextFormatCaption(FillFormatDialogCaption);
   SetLayoutTextCommand(LayoutTextMenuCommand);
   LayoutPasteSpecialCalls pasteSpecial;

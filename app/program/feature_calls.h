@@ -1,11 +1,11 @@
 // The calls the lower features' views make into the features above them,
 // put in place at start-up: browse mode's windows into layout mode, OLE and
 // spelling; the text format dialog into layout mode's selection for its
-// title; the password check into browse mode when a password's access
-// changed; every view into the script engine, and the hosts dialogs and
-// the windows' drawing into the document windows; the views into the command
-// wiring and the main frame. The one place that ties
-// those features together.
+// title and the text commands into browse mode's active field; the
+// password check into browse mode when a password's access changed; every
+// view into the script engine, and the hosts dialogs and the windows'
+// drawing into the document windows; the views into the command wiring and
+// the main frame. The one place that ties those features together.
 #pragma once
 
 namespace tabulo::app {

@@ -16,7 +16,7 @@
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "subsystem_seams.h"
-#include "text_ruler_view.h"
+#include "browse_text_ruler.h"
 #include "wfc.h"
 
 namespace tabulo::app {

@@ -7,6 +7,7 @@
 
 #include "intl/xintl.h"
 #include "storage_facade.h"
+#include "values/value_translation.h"
 
 namespace tabulo::shell {
 namespace {
@@ -319,6 +320,25 @@ bool SetUseSystemFormats(DocRecord& record, bool toggle, bool use, FormatChoiceH
   record.docFlags &= ~kDocAskAboutFormats;
   host.InvalidateContent(record);
   return use;
+}
+
+const TFileFormatRec* FileFormatsOf(const core::DocRecord* document) {
+  if (document != nullptr && document->formats != nullptr) return document->formats;
+  if (const TFileFormatRec* app = core::AppFormatRec()) return app;
+  static TFileFormatRec fallback = [] {
+    TFileFormatRec f;
+    std::memset(&f, 0, sizeof f);
+    f.recordLength = kFileFormatRecordLength;
+    f.listSeparator = ';';
+    f.thousandsSeparator = ',';
+    f.decimalSeparator = '.';
+    f.dateOrder = kDateOrderMonthDayYear;
+    f.dateSeparator = '/';
+    f.timeSeparator = ':';
+    f.showCentury = 1;
+    return f;
+  }();
+  return &fallback;
 }
 
 }  // namespace tabulo::shell

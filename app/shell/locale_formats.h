@@ -88,6 +88,10 @@ void BuildFormatHead(const LocaleLookup& lookup, const FormatTexts& texts, Forma
 // fields less the record's spare byte, the boolean letters its two texts.
 FormatHead FormatHeadOfRecord(const TFileFormatRec& record);
 TFileFormatRec FormatRecordOfHead(const FormatHead& head);
+// The formats a document's dates and times are written in: its own, else
+// the application's, else the conventions of a new file (month/day/year with
+// slashes).
+const TFileFormatRec* FileFormatsOf(const core::DocRecord* document);
 
 // Equal when the list, thousands and decimal separators, the date order, the
 // time separator and the morning, evening and 24-hour texts agree.

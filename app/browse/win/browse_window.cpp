@@ -26,6 +26,7 @@
 #include "portal_values.h"
 #include "records/related_record_set.h"
 #include "core_field_store.h"
+#include "locale_formats.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
 #include "field_drop.h"
@@ -243,7 +244,7 @@ int16_t AskAboutRefusedValue(shell::DocRecord* doc, const core::FieldRef& field,
   if (code == 500 || code == 501) {
     // The example the message gives, in the file's formats: a fixed date
     // (clock seconds kept in the resource library) or the time now.
-    const TFileFormatRec* formats = FileFormatsOf(field.document);
+    const TFileFormatRec* formats = shell::FileFormatsOf(field.document);
     uint8_t example[256] = {};
     if (code == 500) {
       uint32_t seconds = uint32_t(std::strtoul(app::AlertDialogs().ListItem(kExampleDateList, 1).c_str(), nullptr, 10));
@@ -751,7 +752,7 @@ bool TrackButton(shell::DocRecord* doc, const PixelRect& frame) {
   const RECT area{frame.left + ox, frame.top + oy, frame.right + ox, frame.bottom + oy};
   bool inside = true;
   ::InvertRect(dc, &area);
-  FollowMouse(doc, [&](int x, int y) {
+  app::FollowMouse(doc, [&](int x, int y) {
     const POINT at{x, y};
     if (bool now = ::PtInRect(&area, at) != FALSE; now != inside) {
       ::InvertRect(dc, &area);
@@ -1153,7 +1154,7 @@ bool TableEdgeDrag(shell::DocRecord* doc, BrowseWindow& w, const std::vector<Tab
   for (const TableHeaderCell& cell : cells) {
     if (!OnColumnResizeHandle(cell, h, v)) continue;
     int last = h;
-    FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
+    app::FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
     if (last == h) return true;
     int16_t count = 0;
     const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
@@ -1224,7 +1225,7 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
     LogEvent("browse table drop mark at %d before %d", markX, int(drop.index));
   };
   w.autoScroll.Stop();
-  FollowMouseTicking(
+  app::FollowMouseTicking(
       doc, 15,
       [&](int x, int) {
         last = x - ox;

@@ -40,7 +40,7 @@ int32_t DragScrollThumb(shell::DocRecord* doc, const PixelRect& bar, const Scrol
     ::DrawFocusRect(dc, &r);  // drawn again, it goes
   };
   outline(shown);
-  FollowMouse(doc, [&](int x, int y) {
+  app::FollowMouse(doc, [&](int x, int y) {
     int h = x - ox, v = y - oy;
     bool close = h >= bar.left - slop && h < bar.right + slop && v >= bar.top - slop && v < bar.bottom + slop;
     int top = close ? std::clamp(v - grab, highest, lowest) : parts.thumb.top;
@@ -67,7 +67,7 @@ void HoldScrollBarPress(shell::DocRecord* doc, ScrollBarHit hit, const PixelRect
   if (arrowHit) show(hit);
   step();
   int mouseH = h, mouseV = v;
-  FollowMouseTicking(
+  app::FollowMouseTicking(
       doc, arrowHit ? kArrowRepeatMs : kPageRepeatMs,
       [&](int x, int y) {
         mouseH = x - doc->contentRect.left;

@@ -275,7 +275,7 @@ bool TrackButton(shell::DocRecord* doc, int role, const StatusRect& r) {
   DrawStatusArea(doc);
   LogEvent("status button %d pressed", role);
   bool inside = true;
-  FollowMouse(doc, [&](int h, int v) {
+  app::FollowMouse(doc, [&](int h, int v) {
     bool now = r.Contains(h, v);
     if (now == inside) return;
     inside = now;
@@ -306,7 +306,7 @@ void DragThumb(shell::DocRecord* doc, const StatusGeometry& g, int grabV, int32_
   HeldNow() = Held{doc, -1, true, track.top + ThumbOffset(g, current, count), current};
   int grab = grabV - HeldNow().thumbTop;
   DrawStatusArea(doc);
-  FollowMouse(doc, [&](int h, int v) {
+  app::FollowMouse(doc, [&](int h, int v) {
     Held& held = HeldNow();
     bool close = h >= track.left - 100 && h < track.right + 100 && v >= track.top - 100 && v < track.bottom + 100;
     Held now = held;

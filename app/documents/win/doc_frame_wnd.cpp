@@ -29,7 +29,7 @@
 #include "mouse_wheel.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
-#include "text_ruler_view.h"
+#include "browse_text_ruler.h"
 #include "intl/xintl.h"
 #include "browse_scroll_bar.h"
 #include "layout_popup.h"

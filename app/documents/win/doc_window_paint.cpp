@@ -10,7 +10,7 @@
 #include "doc_window_drawing.h"
 #include "doc_window_ops.h"
 #include "document_windows.h"
-#include "text_ruler_view.h"
+#include "browse_text_ruler.h"
 #include "drawing_geometry.h"
 #include "event_log.h"
 #include "layout_mode.h"

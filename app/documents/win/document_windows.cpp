@@ -45,7 +45,7 @@
 #include "rules/dependency_store.h"
 #include "relations/relationships.h"
 #include "script_list_models.h"
-#include "core_field_store.h"
+#include "locale_formats.h"
 #include "password_check_wiring.h"
 #include "file_sharing_dialog.h"
 #include "plugin_view_setup_storage.h"
@@ -658,7 +658,7 @@ class WindowsOpenHost : public documents::OpenHost {
     const bool readOnly = record->openState.readOnly;
     const int16_t home = record->ownSlot;
     int16_t result =
-        documents::ReadDocLanguage(home, fSlot, readOnly, *browse::FileFormatsOf(nullptr), &open.language);
+        documents::ReadDocLanguage(home, fSlot, readOnly, *shell::FileFormatsOf(nullptr), &open.language);
     if (result != 0) return result;
     record->core.formats = &open.language;
     ReadDocSettingsAtOpening(record, home, readOnly);

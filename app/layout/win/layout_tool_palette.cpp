@@ -175,7 +175,7 @@ bool ClickLayoutTools(shell::DocRecord* doc, int h, int v, const browse::StatusG
   bool inside = true;
   window.pressedTool = tool;
   browse::DrawStatusArea(doc);
-  browse::FollowMouse(doc, [&](int mh, int mv) {
+  FollowMouse(doc, [&](int mh, int mv) {
     const bool now = button.Contains(mh, mv);
     if (now == inside) return;
     inside = now;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "browse_window.h"
+#include "browse_field_calls.h"
 #include "event_log.h"
 #include "indexes/index_walker.h"
 #include "catalog_source.h"
@@ -142,7 +142,7 @@ bool RunIndexListDialog(shell::DocRecord* doc) {
   int16_t index = -1;
   int repetition = 1;
   core::FieldRef field;
-  if (doc == nullptr || !browse::BrowseActiveField(doc, &object, &index, &repetition)) return false;
+  if (doc == nullptr || !BrowseFieldObject(doc, &object, &index, &repetition)) return false;
   const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
   const uint8_t dataType = object.kind.field.dataType;
   bool usable = core::FieldRefMake(&doc->core, relation, object.tail.field.fieldKey, &field) &&
@@ -164,7 +164,7 @@ bool RunIndexListDialog(shell::DocRecord* doc) {
     LogEvent("index-list cancelled");
     return false;
   }
-  bool inserted = browse::BrowseFieldTextCommand(doc, "insert-from-index", [&] {
+  bool inserted = RunOnBrowseField(doc, "insert-from-index", [&] {
     return fieldtext::InsertTextInActiveText(doc, dialog.chosen, fieldtext::kUndoInsert) == 0;
   });
   LogEvent("index-list picked [%s] %s", dialog.chosen.c_str(), inserted ? "inserted" : "refused");

@@ -1,6 +1,6 @@
 // Insert and text format commands reach the field through the browse
-// window, which makes the field's port current while the text engine works
-// and redraws the window afterwards.
+// window (browse_field_calls.h), which makes the field's port current while
+// the text engine works and redraws the window afterwards.
 #include "text_command_wiring.h"
 
 #include <windows.h>
@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "browse_window.h"
+#include "browse_field_calls.h"
 #include "clipboard_commands.h"
-#include "container_commands.h"
 #include "drawing_port.h"
+#include "event_log.h"
 #include "field_text.h"
-#include "core_field_store.h"
 #include "format_bar_wiring.h"
 #include "frame_placement.h"
 #include "index_list_dialog.h"
-#include "event_log.h"
+#include "locale_formats.h"
 #include "paste_special_dlg.h"
 #include "text_inserts.h"
 #include "url_finding.h"
@@ -29,7 +28,7 @@ namespace {
 class ProgramTextInserts : public fieldtext::TextInsertHost {
  public:
   TFileFormatRec Formats(shell::DocRecord* doc) override {
-    return *browse::FileFormatsOf(doc != nullptr ? &doc->core : nullptr);
+    return *shell::FileFormatsOf(doc != nullptr ? &doc->core : nullptr);
   }
   // The program keeps no preferences of its own yet: the name the system
   // knows the user by.
@@ -41,7 +40,7 @@ class ProgramTextInserts : public fieldtext::TextInsertHost {
   }
   void IndexDialog(shell::DocRecord* doc) override { RunIndexListDialog(doc); }
   void InsertFromOtherRecord(shell::DocRecord* doc, bool nextField) override {
-    browse::BrowseInsertFromLastRecord(doc, nextField);
+    InsertFromBrowseLastRecord(doc, nextField);
   }
 };
 
@@ -93,7 +92,7 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
   if (doc->mode == shell::kLayoutMode && gLayoutTextCommand != nullptr) return gLayoutTextCommand(doc, number);
   ProgramTextInserts inserts;
   ProgramTextFormatCommands formats;
-  bool done = browse::BrowseFieldTextCommand(doc, CommandName(number), [&] {
+  bool done = RunOnBrowseField(doc, CommandName(number), [&] {
     return fieldtext::TextInsertCommand(doc, number, inserts) || fieldtext::TextFormatCommand(doc, number, formats);
   });
   if (done) TraceSelectionFormat(doc, number);
@@ -103,7 +102,7 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
 int32_t TextRulerParagraphCommand(shell::DocRecord* doc, const XParaStyle& points, uint16_t code) {
   if (doc == nullptr) return 0;
   ProgramTextFormatCommands formats;
-  const bool done = browse::BrowseFieldTextCommand(doc, "text-ruler", [&] {
+  const bool done = RunOnBrowseField(doc, "text-ruler", [&] {
     fieldtext::ApplyRulerParagraph(doc, points, code, formats);
     return true;
   });
@@ -114,7 +113,7 @@ int32_t TextRulerDialogCommand(shell::DocRecord* doc, int tabStop) {
   if (doc == nullptr) return 0;
   if (tabStop < 0) return FieldTextCommand(doc, 0xC045);
   ProgramTextFormatCommands formats;
-  const bool done = browse::BrowseFieldTextCommand(doc, "text-ruler-tabs", [&] {
+  const bool done = RunOnBrowseField(doc, "text-ruler-tabs", [&] {
     fieldtext::OpenTabsDialog(doc, tabStop, formats);
     return true;
   });
@@ -134,15 +133,14 @@ std::vector<PasteSpecialEntry> PasteSpecialEntries(const fieldtext::TypeList& ty
 }
 
 // Paste Special with a container selected: its types, the one chosen pasted.
-int32_t ContainerPasteSpecial(shell::DocRecord* doc) {
-  const fieldtext::TypeList types = browse::ContainerPasteSpecialTypes();
+int32_t ContainerPasteSpecial(shell::DocRecord* doc, const fieldtext::TypeList& types) {
   std::string offered;
   for (const std::string& type : types) offered += " [" + type + "]";
   LogEvent("browse container paste-special offers%s", offered.c_str());
   if (types.empty()) return 0;
   const int chosen = RunPasteSpecialDialog(PasteSpecialEntries(types), "");
   if (chosen < 0) return 0;
-  return browse::PasteContainerType(doc, types[size_t(chosen)]) ? 1 : 0;
+  return PasteBrowseContainerType(doc, types[size_t(chosen)]) ? 1 : 0;
 }
 
 // The clipboard object's own description, shown as the source.
@@ -178,8 +176,7 @@ void SetLayoutPasteSpecial(const LayoutPasteSpecialCalls& calls) { gLayoutPasteS
 
 int32_t PasteSpecialCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return 0;
-  browse::ContainerTarget container;
-  if (browse::BrowseContainerTarget(doc, &container)) return ContainerPasteSpecial(doc);
+  if (fieldtext::TypeList types; BrowseContainerPasteTypes(doc, &types)) return ContainerPasteSpecial(doc, types);
   fieldtext::FieldTextHost* host = fieldtext::Host();
   if (host == nullptr) return 0;
   fieldtext::ActiveText active = host->Active();
@@ -194,12 +191,11 @@ int32_t PasteSpecialCommand(shell::DocRecord* doc) {
   const int chosen = RunPasteSpecialDialog(entries, source);
   if (chosen < 0) return 0;
   const bool plain = types[size_t(chosen)] == "WTXT";
-  return browse::BrowseEditCommand(doc, plain ? browse::EditCommand::PastePlain : browse::EditCommand::Paste, 0) ? 1
-                                                                                                                 : 0;
+  return PasteInBrowseField(doc, plain) ? 1 : 0;
 }
 
 int32_t OpenLinkCommand(shell::DocRecord* doc) {
-  if (doc == nullptr || !browse::BrowseHasActiveField(doc)) return 0;
+  if (doc == nullptr || !BrowseFieldIsActive(doc)) return 0;
   XHandle handle = _XNewHandle(0);
   int32_t opened = 0;
   if (handle != nullptr && QTEGetURLText(fieldtext::EditingRecord(), handle)) {

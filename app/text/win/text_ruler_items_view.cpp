@@ -132,7 +132,7 @@ bool TrackPress(shell::DocRecord* doc, const RulerItemsPlace& place, RulerItemsW
   const RECT r = ClientRect(place, Resources().rects.items[button]);
   bool inside = true;
   DrawRow(place, items.Shown(), button);
-  browse::FollowMouse(doc, [&](int x, int y) {
+  FollowMouse(doc, [&](int x, int y) {
     const bool now = y >= r.top && y < r.bottom && x >= r.left && x < r.right;
     if (now != inside) DrawRow(place, items.Shown(), now ? button : -1);
     inside = now;

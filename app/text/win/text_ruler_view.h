@@ -1,13 +1,10 @@
-// The text ruler of a browse window: a strip above the records (kept free
-// by the content area while the layout's text ruler flag is on) that shows,
-// while a field is edited, the item strip's row (text_ruler_items_view.h)
-// with the field's formats and, below it, the indent and tab stop markers
-// of the paragraph at the insertion point, and takes their drags, which go
-// onto the text as the paragraph dialog's changes do.
-//
-// The markers' drawing and the presses on them serve any ruler over an
-// edited text (layout mode's top ruler over a text being typed too): the
-// surface says where the ruler is drawn and where its changes go.
+// The text ruler over an edited text: the indent and tab stop markers of
+// the paragraph at the insertion point, and their drags, which go onto the
+// text as the paragraph dialog's changes do. They serve any ruler over an
+// edited text (browse mode's strip above the records, browse_text_ruler.h,
+// and layout mode's top ruler over a text being typed): the surface says
+// where the ruler is drawn and where its changes go. The item strip's row
+// above them is text_ruler_items_view.h.
 #pragma once
 #include <windows.h>
 
@@ -17,26 +14,17 @@
 #include "port_scaling.h"
 #include "style_values.h"
 #include "text_ruler_items_view.h"
+#include "text_format.h"
 #include "text_ruler_markers.h"
 
 namespace tabulo::app {
 
-// Draws the strip of the window, if it shows one.
-void DrawTextRuler(shell::DocRecord* doc);
-// The strip came or went (a mode, a layout of its own, a view flag): the
-// content is placed again below it and the window drawn again; true when
-// that happened.
-bool PlaceTextRulerStrip(shell::DocRecord* doc);
-// The periodic hook's refresh: the strip placed again when it came or went,
-// else drawn again for the paragraph now at the insertion point.
-void RefreshTextRuler(shell::DocRecord* doc);
-// A press at window point x, y: true when the strip took it (a marker
-// dragged, or a press on the strip's empty parts).
-bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers);
-
 // The item strip's formats of the selection in the text edited in the
 // window (a field, or a layout text being typed); false when none is.
 bool ShowEditedSelection(shell::DocRecord* doc, RulerItemsShown* shown);
+// The item strip's formats of a selection's format `read`: its font, size,
+// styles and alignment, none where they are mixed.
+void ShowSelectionFormat(shell::DocRecord* doc, const shell::TextFormatState& read, RulerItemsShown* shown);
 
 // A ruler over an edited text: its band over the text (in the surface's
 // coordinates) and the paragraph shown, in the screen's measures at `scale`.

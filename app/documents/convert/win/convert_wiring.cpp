@@ -8,7 +8,7 @@
 
 #include "alert_wiring.h"
 #include "document_windows.h"
-#include "browse/core_field_store.h"
+#include "locale_formats.h"
 #include "calc_compiler.h"
 #include "calc_formula_document.h"
 #include "content_passes.h"
@@ -188,7 +188,7 @@ int16_t ConvertOldFileInProgram(QVFS* spec, documents::VersionClass versionClass
 
 int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, const std::string& fileName,
                                    documents::VersionClass versionClass, bool shared) {
-  const TFileFormatRec& formats = *browse::FileFormatsOf(nullptr);
+  const TFileFormatRec& formats = *shell::FileFormatsOf(nullptr);
   convert::ContentContext context;
   context.slot = slot;
   context.shared = shared;

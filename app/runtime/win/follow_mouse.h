@@ -1,11 +1,11 @@
-// Following the mouse while its button is held, for the window's own
-// tracking of thumbs and buttons.
+// Following the mouse while its button is held, for a view's own tracking
+// of thumbs, buttons and markers.
 #pragma once
 #include <windows.h>
 
 #include "doc_record.h"
 
-namespace tabulo::browse {
+namespace tabulo::app {
 
 // Follows the mouse until its button is released, handing each position
 // (window coordinates) to `moved`; while the button is held, `tick` is also
@@ -48,4 +48,4 @@ void FollowMouse(shell::DocRecord* doc, Moved moved) {
   FollowMouseTicking(doc, 0, moved, [] {});
 }
 
-}  // namespace tabulo::browse
+}  // namespace tabulo::app
