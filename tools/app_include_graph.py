@@ -59,7 +59,6 @@ KNOWN_CIRCLES = []
 KNOWN_FEATURE_CIRCLES = [
     {"dialogs/access", "dialogs/sources", "passwords"},
     {"browse", "text"},
-    {"documents", "hosts"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each a call upward still to be made a callback
