@@ -58,7 +58,6 @@ KNOWN_CIRCLES = []
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
     {"dialogs/access", "dialogs/sources", "passwords"},
-    {"documents", "hosts"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each a call upward still to be made a callback

@@ -1,8 +1,8 @@
-// What the document code asks of two neighbours that are filled in when the
+// What the document code asks of a neighbour that is filled in when the
 // program is put together: the check of a file's password list and of the
-// user's password, and the search of the network for the copy that hosts a
-// file. Until then the defaults answer as a program without passwords and
-// without a network does: every file gives full access, and no host is found.
+// user's password. Until then the default answers as a program without
+// passwords does: every file gives full access. (The search for a file's
+// host is host_search_seam.h's.)
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,35 +38,8 @@ class NoPasswordList : public DocumentPasswordCheck {
   int16_t CreateEmptyPasswordList(int16_t) override { return 0; }
 };
 
-// The network search for a file's host.
-struct RemoteFile {
-  std::string fileName;
-  std::string zoneName;  // "*" for any zone
-  std::string nodeName;
-  uint8_t nodeAddress[36] = {};
-  // The zone came from the file's own sharing block (or is "*" for want of
-  // one): a miss there is tried again in any zone.
-  bool zoneFromFile = false;
-};
-
-class DocumentHostSearch {
- public:
-  virtual ~DocumentHostSearch() = default;
-  virtual bool NetworkStarted() = 0;
-  // Looks for the copy that hosts the file; true and the remote file when found.
-  virtual bool FindFileHost(RemoteFile* file, bool tryOtherName) = 0;
-};
-
-class NoHostSearch : public DocumentHostSearch {
- public:
-  bool NetworkStarted() override { return false; }
-  bool FindFileHost(RemoteFile*, bool) override { return false; }
-};
-
-// The neighbours in use; the defaults until the program installs its own.
+// The check in use; the default until the program installs its own.
 DocumentPasswordCheck& PasswordCheck();
-DocumentHostSearch& HostSearch();
 void InstallPasswordCheck(DocumentPasswordCheck* check);  // null: the default again
-void InstallHostSearch(DocumentHostSearch* search);
 
 }  // namespace tabulo::documents

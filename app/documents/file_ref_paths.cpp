@@ -131,19 +131,6 @@ StoredPathResult ConvertStoredPath(const std::string& base, const std::string& p
   return out;
 }
 
-bool ToggleDatabaseExtension(std::string* name, const std::string& extension) {
-  size_t dot = name->rfind('.');
-  size_t length = dot == std::string::npos ? 0 : name->size() - dot - 1;
-  if (dot != std::string::npos && length >= 1 && length <= 3) {
-    if (Upper(name->substr(dot + 1)) != Upper(extension)) return false;
-    name->resize(dot);
-    return true;
-  }
-  if (!name->empty() && name->back() == '.') name->pop_back();
-  *name += "." + extension;
-  return true;
-}
-
 int DriveKindOf(unsigned systemDriveType, const std::string& folder) {
   switch (systemDriveType) {
     case 2: case 5: return 1;  // removable, CD-ROM

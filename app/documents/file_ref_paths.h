@@ -1,10 +1,10 @@
 // The path rules of stored file references, free of any platform: the path
 // of a file relative to the file that refers to it (stored so that files
 // moved together are found again), the volume path (the drive's label, then
-// the folders), turning a stored path back into a folder and a name, the
-// toggle of the database extension, and the drive kind of a folder. What
-// the rules need of the system (drives, labels, whether a file exists) comes
-// through `ReferenceVolumes`.
+// the folders), turning a stored path back into a folder and a name, and
+// the drive kind of a folder (the database extension toggled is
+// file_type.h's). What the rules need of the system (drives, labels,
+// whether a file exists) comes through `ReferenceVolumes`.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,11 +60,6 @@ struct StoredPathResult {
 // drives from C on (-43 when no drive of that label holds the file, -120
 // when no drive has the label).
 StoredPathResult ConvertStoredPath(const std::string& base, const std::string& path, ReferenceVolumes& volumes);
-
-// Removes the database extension `extension` (without its dot, compared in
-// upper case) from `name`, or adds it to a name without an extension of 1 to
-// 3 characters; false when the name has another short extension.
-bool ToggleDatabaseExtension(std::string* name, const std::string& extension);
 
 // The drive kind of a local file from the system's drive type (the values of
 // GetDriveType: 0 unknown, 1 no root, 2 removable, 3 fixed, 4 remote, 5

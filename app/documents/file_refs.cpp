@@ -8,6 +8,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/item_list.h"
+#include "file_type.h"
 #include "core/xcore.h"
 #include "store_key.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "document_seams.h"
+#include "host_search_seam.h"
 #include "file_ref_paths.h"
 #include "host_search.h"
 

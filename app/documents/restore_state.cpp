@@ -1,21 +1,17 @@
-// Language record and opening information of an opened file (restore_state.h).
+// Language record, dependency lists and window place of an opened file
+// (restore_state.h).
 #include "restore_state.h"
 
 #include <algorithm>
 
 #include <cstring>
 
-#include "layout_requests.h"
-#include "layout_store_writer.h"
 #include "storage_facade.h"
 
 namespace tabulo::documents {
 namespace {
 
 const uint8_t kLanguageKey[] = {4, 1, 2, 1, 13};
-const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
-const uint8_t kLayoutList[] = {4, 1, 4, 1, 1};
-const uint8_t kLayoutOrder[] = {4, 1, 4, 1, 3};
 const uint8_t kDependencyArea[] = {2, 1, 14};
 const uint8_t kDependencyMark[] = {5, 1, 14, 2, 0xFF, 0x00};
 
@@ -49,29 +45,6 @@ int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const
   if (core::StorePut(fileSlot, kLanguageKey, framed) != 0) return RestoreFailureResult(false);
   if (homeSlot != fileSlot && core::StorePut(homeSlot, kLanguageKey, framed) != 0) return RestoreFailureResult(false);
   return 0;
-}
-
-OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount,
-                                const std::string& unnamedLayout) {
-  OpenInfo info;
-  uint8_t value[8] = {};
-  uint16_t length = 0;
-  if (core::StoreGetData(slot, kOrderlyCloseKey, value, &length) && length == 4) {
-    info.orderlyClose = int32_t(uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8 | value[3]);
-    // A mark that stays would tell the next opening that this session closed
-    // in order, whatever becomes of it: the failure is shown.
-    if (!noWindow && writable) core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(slot, kOrderlyCloseKey)), slot);
-  }
-  if (knownLayoutCount >= 0) {
-    info.layoutCount = knownLayoutCount;
-    return info;
-  }
-  // A file whose layouts were stored without their list gets it where it
-  // may be written; read-only it counts none.
-  const bool listed = core::StoreKeyExists(slot, kLayoutList) && core::StoreKeyExists(slot, kLayoutOrder);
-  info.layoutCount = listed ? layout::CountLayouts(slot) : 0;
-  if (info.layoutCount == 0 && writable) info.layoutCount = layout::BuildLayoutList(slot, unnamedLayout);
-  return info;
 }
 
 DependencyLists CheckDependencyLists(int16_t slot, bool readOnly, int32_t orderlyClose) {

@@ -1,9 +1,8 @@
 // The parts of bringing an opened document's stored state back that read
 // and upgrade its file: the language record with the date, time and number
-// conventions ([2][13]), and the opening information the copy that holds
-// the file answers (request 23): the orderly-close value [2][4], taken away
-// while the file is open so that a file not closed in order is known at its
-// next open, and the number of layouts.
+// conventions ([2][13]), the dependency lists and the window's place. (The
+// opening information the copy that holds the file answers, request 23, is
+// hosted_open_info.h's.)
 //
 // A file that lacks a key of this release gets it when it may be written;
 // opened read-only it cannot be brought up to date and is refused (804).
@@ -27,22 +26,6 @@ inline int16_t RestoreFailureResult(bool readOnly) { return readOnly ? kRestoreL
 // could not be stored gives RestoreFailureResult(false). 0 otherwise.
 int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const TFileFormatRec& appRecord,
                         TFileFormatRec* record);
-
-// What request 23 answers: the orderly-close value (-1 when the file has
-// none) and the number of layouts.
-struct OpenInfo {
-  int32_t orderlyClose = -1;
-  int32_t layoutCount = -1;
-};
-
-// The holder's side of request 23 for the file in `slot`. The orderly-close
-// value is taken away from a writable file unless the request comes from a
-// document without a window (`noWindow`); the close puts it back.
-// `knownLayoutCount` is the holder's count (negative: not known yet). A
-// writable file whose layouts lack their list (4/1, 4/3) gets it made, with
-// `unnamedLayout` for a layout without a name.
-OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount,
-                               const std::string& unnamedLayout);
 
 // The dependency lists of a local file ([14]) once the opening information
 // is known. They are trusted only in a file that was closed in order

@@ -1,4 +1,5 @@
-// File type detection by extension and content (file_type.h).
+// File type detection by extension and content, and the database extension
+// toggled (file_type.h).
 #include "file_type.h"
 
 #include <algorithm>
@@ -84,6 +85,19 @@ std::string DetectFileType(const std::string& fileName, const std::string& datab
   if (length < 2 || block[1] == 0) return devo ? "QVPR" : "WKS ";
   if (devo) return "QVPR";
   return CountTextType(*file, block, length, 0);
+}
+
+bool ToggleDatabaseExtension(std::string* name, const std::string& extension) {
+  size_t dot = name->rfind('.');
+  size_t length = dot == std::string::npos ? 0 : name->size() - dot - 1;
+  if (dot != std::string::npos && length >= 1 && length <= 3) {
+    if (Upper(name->substr(dot + 1)) != Upper(extension)) return false;
+    name->resize(dot);
+    return true;
+  }
+  if (!name->empty() && name->back() == '.') name->pop_back();
+  *name += "." + extension;
+  return true;
 }
 
 }  // namespace tabulo::documents

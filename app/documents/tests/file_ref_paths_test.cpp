@@ -1,7 +1,6 @@
 // Path rules of stored file references over a table of drives: relative
 // paths both ways, volume paths found on another drive, a drive without a
-// label, climbing above the root, the extension toggled both ways and the
-// drive kinds.
+// label, climbing above the root and the drive kinds.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -92,24 +91,6 @@ TEST(VolumePath, TheLabelThenTheFolders) {
   StoredPathResult got = ConvertStoredPath("", VolumePath("C:\\A\\B\\", "F.TQ5", volumes), volumes);
   EXPECT_EQ(got.result, kPathFound);
   EXPECT_EQ(got.folder + got.name, "C:\\A\\B\\F.TQ5");
-}
-
-TEST(ToggleDatabaseExtension, BothWays) {
-  struct Case {
-    const char* name;
-    bool changed;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"Sales.TQ5", true, "Sales"}, {"Sales.tq5", true, "Sales"},       {"Sales", true, "Sales.TQ5"},
-      {"Sales.", true, "Sales.TQ5"}, {"Sales.db3", false, "Sales.db3"}, {"Sales.data", true, "Sales.data.TQ5"},
-      {"a.b.TQ5", true, "a.b"},
-  };
-  for (const Case& c : cases) {
-    std::string name = c.name;
-    EXPECT_EQ(ToggleDatabaseExtension(&name, "TQ5"), c.changed) << c.name;
-    EXPECT_EQ(name, c.after) << c.name;
-  }
 }
 
 TEST(DriveKindOf, SystemTypesAndNetworkNames) {

@@ -1,4 +1,5 @@
-// File types from names and first bytes.
+// File types from names and first bytes, and the database extension toggled
+// both ways.
 #include <gtest/gtest.h>
 
 #include "file_type.h"
@@ -49,6 +50,24 @@ TEST(DetectFileType, ByContent) {
   EXPECT_EQ(DetectFileType("Data", "TQ5", &dif, false), "DIF ");
   EXPECT_EQ(DetectFileType("Data", "TQ5", nullptr, true), "QVPR");
   EXPECT_EQ(DetectFileType("Data", "TQ5", nullptr, false), "ALL ");
+}
+
+TEST(ToggleDatabaseExtension, BothWays) {
+  struct Case {
+    const char* name;
+    bool changed;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Sales.TQ5", true, "Sales"}, {"Sales.tq5", true, "Sales"},       {"Sales", true, "Sales.TQ5"},
+      {"Sales.", true, "Sales.TQ5"}, {"Sales.db3", false, "Sales.db3"}, {"Sales.data", true, "Sales.data.TQ5"},
+      {"a.b.TQ5", true, "a.b"},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.name;
+    EXPECT_EQ(ToggleDatabaseExtension(&name, "TQ5"), c.changed) << c.name;
+    EXPECT_EQ(name, c.after) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosted_open_info.h"
 #include "key_schema.h"
 #include "layout_list.h"
 #include "layout_requests.h"

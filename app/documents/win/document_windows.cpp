@@ -25,6 +25,7 @@
 #include "doc_window_drawing.h"
 #include "document_address.h"
 #include "document_seams.h"
+#include "host_search_seam.h"
 #include "documents_wiring.h"
 #include "hosted_files_wiring.h"
 #include "hosted_open_info.h"

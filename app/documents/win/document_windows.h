@@ -11,7 +11,7 @@
 #include "doc_frame_wnd.h"
 #include "doc_record.h"
 #include "document_files.h"
-#include "document_seams.h"
+#include "host_search_seam.h"
 #include "document_windows_face.h"
 #include "os/qvfs.h"
 #include "reference_network.h"

@@ -20,6 +20,7 @@
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "document_seams.h"
+#include "host_search_seam.h"
 #include "file_specs.h"
 #include "new_document_keys.h"
 #include "shell_state.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document_seams.h"
+#include "host_search_seam.h"
 
 namespace tabulo::app {
 

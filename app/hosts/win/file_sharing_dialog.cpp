@@ -11,7 +11,7 @@
 
 #include "alert_wiring.h"
 #include "doc_record.h"
-#include "document_seams.h"
+#include "host_search_seam.h"
 #include "document_windows_face.h"
 #include "resource_texts.h"
 #include "event_log.h"

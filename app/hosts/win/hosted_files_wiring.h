@@ -8,7 +8,7 @@
 #include <string>
 
 #include "doc_file_name.h"
-#include "restore_state.h"
+#include "hosted_open_info.h"
 #include "sharing/host_dispatch.h"
 #include "shell/doc_record.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "document_seams.h"
+#include "host_search_seam.h"
 #include "host_search.h"
 
 namespace tabulo::app {

@@ -1,9 +1,12 @@
-// Requests 22 and 23 between a guest and the holder of its file
-// (hosted_open_info.h).
+// The opening information and requests 22 and 23 between a guest and the
+// holder of its file (hosted_open_info.h).
 #include "hosted_open_info.h"
 
+#include "layout_requests.h"
+#include "layout_store_writer.h"
 #include "sharing/host_state.h"
 #include "sharing/network_session.h"
+#include "storage_facade.h"
 #include "store_cursor.h"
 
 namespace tabulo::documents {
@@ -13,8 +16,34 @@ namespace sharing = core::sharing;
 
 constexpr uint32_t kGuestAccessPrivilege = 0x2000, kEntireFilePrivilege = 0x0010;
 constexpr int16_t kOpenInfoReplyLength = 8;
+const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
+const uint8_t kLayoutList[] = {4, 1, 4, 1, 1};
+const uint8_t kLayoutOrder[] = {4, 1, 4, 1, 3};
 
 }  // namespace
+
+OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount,
+                                const std::string& unnamedLayout) {
+  OpenInfo info;
+  uint8_t value[8] = {};
+  uint16_t length = 0;
+  if (core::StoreGetData(slot, kOrderlyCloseKey, value, &length) && length == 4) {
+    info.orderlyClose = int32_t(uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8 | value[3]);
+    // A mark that stays would tell the next opening that this session closed
+    // in order, whatever becomes of it: the failure is shown.
+    if (!noWindow && writable) core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(slot, kOrderlyCloseKey)), slot);
+  }
+  if (knownLayoutCount >= 0) {
+    info.layoutCount = knownLayoutCount;
+    return info;
+  }
+  // A file whose layouts were stored without their list gets it where it
+  // may be written; read-only it counts none.
+  const bool listed = core::StoreKeyExists(slot, kLayoutList) && core::StoreKeyExists(slot, kLayoutOrder);
+  info.layoutCount = listed ? layout::CountLayouts(slot) : 0;
+  if (info.layoutCount == 0 && writable) info.layoutCount = layout::BuildLayoutList(slot, unnamedLayout);
+  return info;
+}
 
 void KeepOpenInfo(sharing::SharedFile* file, const OpenInfo& info) {
   if (file == nullptr) return;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "document_seams.h"
+#include "host_search_seam.h"
 
 namespace tabulo::documents {
 

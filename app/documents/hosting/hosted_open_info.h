@@ -1,19 +1,37 @@
 // The opening information (request 23) and the access note (request 22)
 // between a guest and the copy that holds its file.
 //
-// The holder answers request 23 from what it keeps of the served file: the
-// orderly-close value it took away from the file at its own open (the key
-// is gone while the file is open, so it is answered from memory) and the
-// number of layouts, counted once. A guest sends the request over its
-// hosted file slot and keeps the reply as a local document keeps its own.
+// The opening information is the orderly-close value [2][4], taken away
+// while the file is open so that a file not closed in order is known at its
+// next open, and the number of layouts. The holder answers request 23 from
+// what it keeps of the served file: the orderly-close value it took away
+// from the file at its own open (the key is gone while the file is open, so
+// it is answered from memory) and the number of layouts, counted once. A
+// guest sends the request over its hosted file slot and keeps the reply as
+// a local document keeps its own (a local file answers itself).
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "restore_state.h"
 #include "sharing/host_dispatch.h"
 
 namespace tabulo::documents {
+
+// What request 23 answers: the orderly-close value (-1 when the file has
+// none) and the number of layouts.
+struct OpenInfo {
+  int32_t orderlyClose = -1;
+  int32_t layoutCount = -1;
+};
+
+// The holder's side of request 23 for the file in `slot`. The orderly-close
+// value is taken away from a writable file unless the request comes from a
+// document without a window (`noWindow`); the close puts it back.
+// `knownLayoutCount` is the holder's count (negative: not known yet). A
+// writable file whose layouts lack their list (4/1, 4/3) gets it made, with
+// `unnamedLayout` for a layout without a name.
+OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount,
+                               const std::string& unnamedLayout);
 
 // The holder's own answer when it starts serving a file: the values are
 // kept in the shared file's entry for the guests' requests.

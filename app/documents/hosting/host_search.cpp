@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "file_ref_paths.h"
+#include "file_type.h"
 
 namespace tabulo::documents {
 namespace {
