@@ -106,6 +106,14 @@ function(tabulo_add_tests name)
     # the Windows build's time. The libraries they test keep their flags.
     target_compile_options(${name} PRIVATE -Og)
   endif()
+  if(TABULO_SANITIZE)
+    # The undefined-behaviour checks are for the code under test, which keeps
+    # them (its libraries are built with both sanitizers); the cases' own
+    # code keeps the address checks (library code a case inlines may then be
+    # linked without the undefined-behaviour checks). Compiling the cases with both took
+    # twice as long as with none, and a third of the native build's time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(ARG_WINDOW AND TABULO_WINDOWS)
     add_test(NAME ${name} COMMAND ${TABULO_TEST_SANDBOX} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   else()

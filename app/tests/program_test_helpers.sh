@@ -245,11 +245,15 @@ quit_program() {
 window_reads() {
   local window=$1 text=$2 base=$work/$3 scale segmentation
   for _ in 1 2 3 4 5 6 7 8 9 10; do
+    # Each scaling of a screenshot is made once: the second way of reading
+    # takes the first's (scaling a window three times over costs more than
+    # reading it).
+    rm -f "$base"-{200,300,150}.png
     if import -window "$window" "$base.png"; then
       for segmentation in 3 6; do
         for scale in 200 300 150; do
-          convert "$base.png" -colorspace Gray -resize "$scale%" "$base-big.png" &&
-            tesseract "$base-big.png" "$base" --psm "$segmentation" >/dev/null 2>&1 &&
+          { [ -f "$base-$scale.png" ] || convert "$base.png" -colorspace Gray -resize "$scale%" "$base-$scale.png"; } &&
+            tesseract "$base-$scale.png" "$base" --psm "$segmentation" >/dev/null 2>&1 &&
             grep -qF -- "$text" "$base.txt" && return 0
         done
       done
