@@ -57,7 +57,6 @@ KNOWN_CIRCLES = []
 # Circles among whole features (model and views merged) still to be opened:
 # each group may shrink, none may grow, and no other circle may appear.
 KNOWN_FEATURE_CIRCLES = [
-    {"dialogs/access", "dialogs/sources", "passwords"},
     {"browse", "text"},
     {"documents", "hosts"},
 ]
