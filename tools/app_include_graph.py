@@ -55,10 +55,9 @@ KNOWN_UPWARD = {}
 # grow, and no other circle may appear. None is left: a new one is refused.
 KNOWN_CIRCLES = []
 # Circles among whole features (model and views merged) still to be opened:
-# each group may shrink, none may grow, and no other circle may appear.
-KNOWN_FEATURE_CIRCLES = [
-    {"dialogs/access", "dialogs/sources", "passwords"},
-]
+# each group may shrink, none may grow, and no other circle may appear. None
+# is left: a new one is refused.
+KNOWN_FEATURE_CIRCLES = []
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each a call upward still to be made a callback
 # that the higher folder registers downward. None is left: a new one is

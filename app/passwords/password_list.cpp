@@ -199,6 +199,10 @@ int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& old
   return RefreshHomePasswords(document);
 }
 
+std::string PasswordRowText(int row, bool blank) {
+  return blank ? std::string("(no password)") : "Password " + std::to_string(row);
+}
+
 int16_t RefreshHomePasswords(PasswordDocument* document) {
   if (document->Home() == document->fileSlot) return 0;
   return core::StoreCopyTreeStatus(document->fileSlot, kPasswordAreaKey, document->Home(), kPasswordAreaKey, false);

@@ -72,6 +72,11 @@ class AccessAreaLock {
 int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& oldPassword,
                               const std::string& newPassword, const std::string& repeated);
 
+// Row n (from 1) of the password list as the lists show it: stored
+// passwords cannot be read back, so a row is named by its place, and the
+// blank password has its own text.
+std::string PasswordRowText(int row, bool blank);
+
 // Copies the password area [23][5] from the file slot into the home slot
 // when they differ.
 [[nodiscard]] int16_t RefreshHomePasswords(PasswordDocument* document);

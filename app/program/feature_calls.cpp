@@ -21,6 +21,7 @@
 #include "ole/win/ole_links.h"
 #include "ole/win/ole_objects.h"
 #include "ole/win/ole_transfer.h"
+#include "dialogs/access/win/access_dialogs_wiring.h"
 #include "passwords/win/password_check_wiring.h"
 #include "scripts/win/printed_script_steps.h"
 #include "scripts/win/script_wiring.h"

@@ -8,7 +8,7 @@
 #include "hosts/win/hosts_command_seams.h"
 #include "layout/win/layout_command_seams.h"
 #include "ole/win/ole_command_seams.h"
-#include "passwords/win/password_command_seams.h"
+#include "dialogs/access/win/password_command_seams.h"
 #include "program_command_seams.h"
 #include "scripts/win/script_command_seams.h"
 #include "spelling/win/spelling_command_seams.h"

@@ -6,7 +6,7 @@
 #include "frame_menu_facts.h"
 #include "layout/win/layout_command_seams.h"
 #include "ole/win/ole_command_seams.h"
-#include "passwords/win/password_command_seams.h"
+#include "dialogs/access/win/password_command_seams.h"
 #include "scripts/win/script_command_seams.h"
 #include "spelling/win/spelling_command_seams.h"
 #include "text/win/text_command_seams.h"

@@ -48,7 +48,7 @@
 #include "engine_field_editor.h"
 #include "document_windows.h"
 #include "menu_bar_wiring.h"
-#include "password_check_wiring.h"
+#include "access_dialogs_wiring.h"
 #include "exported_window_procs.h"
 #include "status_text_output.h"
 #include "system_formats.h"

@@ -63,6 +63,10 @@ struct DocRecord {
   uint8_t sortState = 0;               // 0 not sorted; else the found set has a sorted order [8]
   RecordSet* mainRecordSet = nullptr;  // the set the document's window shows
   RelationTable* relationTable = nullptr;  // its relationships, loaded while it is open
+  // Its nested document locks (sharing/document_locks.h): how deep they are
+  // nested, and the depth at which the key lock was taken (-1: not held).
+  int docLockDepth = 0;
+  int docLockTakenAt = -1;
 };
 
 // A guest's main slot is hosted and its cache is a local file of its own.

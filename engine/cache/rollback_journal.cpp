@@ -7,24 +7,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "cache/block_cache.h"
 #include "core/byte_order.h"
 #include "os/os_file_layer.h"
 
 namespace tabulo::engine {
-namespace {
 
-constexpr char kJournalSuffix[] = "-journal";
-constexpr uint8_t kMagic[16] = {'T', 'a', 'b', 'u', 'l', 'o', ' ', 'r', 'o', 'l', 'l', 'b', 'a', 'c', 'k', 0};
-constexpr int kHeaderBytes = 32;
-constexpr int kEntryBytes = 4 + kBlockSize + 4;
-// Journal offsets are 32-bit file positions.
-constexpr int64_t kLongestJournal = 0x7FFFFFFF;
-
-struct Journal {
+// The journal record of one file written to, which its NetFileBlock holds
+// from the first change until the file closes.
+struct FileJournal {
   std::string path;
   OSHandle handle = nullptr;
   uint32_t flushedLength = 0;
@@ -36,7 +30,15 @@ struct Journal {
   std::vector<bool> saved;     // by block number: its flushed image is in the journal
 };
 
-std::unordered_map<const NetFileBlock*, Journal> gJournals;
+namespace {
+
+constexpr char kJournalSuffix[] = "-journal";
+constexpr uint8_t kMagic[16] = {'T', 'a', 'b', 'u', 'l', 'o', ' ', 'r', 'o', 'l', 'l', 'b', 'a', 'c', 'k', 0};
+constexpr int kHeaderBytes = 32;
+constexpr int kEntryBytes = 4 + kBlockSize + 4;
+// Journal offsets are 32-bit file positions.
+constexpr int64_t kLongestJournal = 0x7FFFFFFF;
+
 uint32_t gSaltCounter = 0;
 
 uint32_t Checksum(uint32_t seed, const uint8_t* bytes, size_t count) {
@@ -95,22 +97,29 @@ bool ReadHeader(const uint8_t* header, uint32_t* flushedLength, uint32_t* salt) 
 
 // The journal record of a file, made on first need. The file's length then is
 // its flushed length: every change of the disk passes through this module first.
-Journal* JournalOf(NetFileBlock* file, EngineErr* error) {
-  auto found = gJournals.find(file);
-  if (found != gJournals.end()) return &found->second;
-  Journal journal;
-  if (!JournalPath(file->spec, &journal.path)) {
+FileJournal* JournalOf(NetFileBlock* file, EngineErr* error) {
+  if (file->journal) return file->journal;
+  auto journal = std::make_unique<FileJournal>();
+  if (!JournalPath(file->spec, &journal->path)) {
     *error = kErrBadName;
     return nullptr;
   }
-  *error = OSGetEOF(file->osHandle, &journal.flushedLength);
+  *error = OSGetEOF(file->osHandle, &journal->flushedLength);
   if (*error != kEngineNoErr) return nullptr;
-  journal.flushedBlocks = BlocksOfLength(journal.flushedLength);
-  journal.saved.assign(size_t(journal.flushedBlocks) + 1, false);
-  return &gJournals.emplace(file, std::move(journal)).first->second;
+  journal->flushedBlocks = BlocksOfLength(journal->flushedLength);
+  journal->saved.assign(size_t(journal->flushedBlocks) + 1, false);
+  file->journal = journal.release();
+  return file->journal;
 }
 
-EngineErr Begin(Journal* journal) {
+// The file's journal record given up (its opening of the journal closed
+// first by the caller); the next change makes it anew.
+void DropJournalRecord(NetFileBlock* file) {
+  delete file->journal;
+  file->journal = nullptr;
+}
+
+EngineErr Begin(FileJournal* journal) {
   if (journal->begun) return kEngineNoErr;
   if (!journal->handle) {
     NativeOpenRequest request;
@@ -144,7 +153,7 @@ EngineErr Begin(Journal* journal) {
 
 // Appends the flushed image of one block (read from the database file, which
 // still holds it) without forcing the journal to the disk.
-EngineErr Save(NetFileBlock* file, Journal* journal, int32_t block) {
+EngineErr Save(NetFileBlock* file, FileJournal* journal, int32_t block) {
   if (journal->end + kEntryBytes > kLongestJournal) return kErrDiskFull;
   uint8_t entry[kEntryBytes];
   WriteBig32(entry, uint32_t(block));
@@ -167,7 +176,7 @@ EngineErr DeleteAndSyncFolder(const std::string& path) {
   return error;
 }
 
-bool Unsaved(const Journal& journal, int32_t block) {
+bool Unsaved(const FileJournal& journal, int32_t block) {
   return block >= 1 && block <= journal.flushedBlocks && !journal.saved[size_t(block)];
 }
 
@@ -175,15 +184,14 @@ bool Unsaved(const Journal& journal, int32_t block) {
 
 bool JournalNeeds(NetFileBlock* file, int32_t block) {
   if (file->flags & kFileReadOnly) return false;
-  auto found = gJournals.find(file);
-  if (found == gJournals.end()) return true;  // not known yet: JournalBlocks finds out
-  return !found->second.begun || Unsaved(found->second, block);
+  if (!file->journal) return true;  // not known yet: JournalBlocks finds out
+  return !file->journal->begun || Unsaved(*file->journal, block);
 }
 
 EngineErr JournalBlocks(NetFileBlock* file, const std::vector<int32_t>& blocks) {
   if (file->flags & kFileReadOnly) return kEngineNoErr;
   EngineErr error = kEngineNoErr;
-  Journal* journal = JournalOf(file, &error);
+  FileJournal* journal = JournalOf(file, &error);
   if (!journal) return error;
   error = Begin(journal);
   bool added = false;
@@ -204,9 +212,13 @@ EngineErr JournalBlocks(NetFileBlock* file, const std::vector<int32_t>& blocks) 
 }
 
 EngineErr JournalBeforeLength(NetFileBlock* file, uint32_t length) {
+  // A file open to read is never journalled (JournalBlocks saves nothing of
+  // it), and a journal record made for it would outlive its close, which
+  // leaves journals alone.
+  if (file->flags & kFileReadOnly) return kEngineNoErr;
   std::vector<int32_t> cut;
   EngineErr error = kEngineNoErr;
-  Journal* journal = JournalOf(file, &error);
+  FileJournal* journal = JournalOf(file, &error);
   if (!journal) return error;
   for (int32_t block = BlocksOfLength(length) + 1; block <= journal->flushedBlocks; ++block)
     cut.push_back(block);
@@ -214,9 +226,8 @@ EngineErr JournalBeforeLength(NetFileBlock* file, uint32_t length) {
 }
 
 EngineErr CommitJournal(NetFileBlock* file) {
-  auto found = gJournals.find(file);
-  if (found == gJournals.end()) return kEngineNoErr;
-  Journal& journal = found->second;
+  if (!file->journal) return kEngineNoErr;
+  FileJournal& journal = *file->journal;
   if (journal.rollBackPending) {
     // What the disk holds is a half-written state that was given up: it is
     // rolled back, never made the flushed state.
@@ -234,7 +245,7 @@ EngineErr CommitJournal(NetFileBlock* file) {
     // Measured again at the next change, which opens the journal anew: this
     // opening, which shares it with no one, is closed first.
     if (journal.handle) NativeClose(journal.handle);
-    gJournals.erase(found);
+    DropJournalRecord(file);
     return kEngineNoErr;
   }
   journal.flushedLength = length;
@@ -244,12 +255,11 @@ EngineErr CommitJournal(NetFileBlock* file) {
 }
 
 EngineErr AbandonJournal(NetFileBlock* file) {
-  auto found = gJournals.find(file);
-  if (found == gJournals.end() || !found->second.begun) {
-    if (found != gJournals.end()) found->second.rollBackPending = false;
+  if (!file->journal || !file->journal->begun) {
+    if (file->journal) file->journal->rollBackPending = false;
     return kEngineNoErr;
   }
-  Journal& journal = found->second;
+  FileJournal& journal = *file->journal;
   journal.rollBackPending = true;
   uint8_t entry[kEntryBytes];
   EngineErr error = kEngineNoErr;
@@ -275,17 +285,15 @@ EngineErr AbandonJournal(NetFileBlock* file) {
 }
 
 bool RollBackPending(const NetFileBlock* file) {
-  auto found = gJournals.find(file);
-  return found != gJournals.end() && found->second.rollBackPending;
+  return file->journal && file->journal->rollBackPending;
 }
 
 void CloseJournal(NetFileBlock* file, bool committed) {
-  auto found = gJournals.find(file);
-  if (found == gJournals.end()) return;
-  Journal& journal = found->second;
+  if (!file->journal) return;
+  FileJournal& journal = *file->journal;
   if (journal.handle) NativeClose(journal.handle);
   if (committed || !journal.begun) DeleteAndSyncFolder(journal.path);
-  gJournals.erase(found);
+  DropJournalRecord(file);
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // The per-open-file record and the cursor table's slots.
 //
 // A NetFileBlock is allocated and kept alive by the host while the file is
-// open; the engine fills it. Cursor slots name a file and two positions in it
+// open; the engine fills it. It is a plain record the host makes value-
+// initialised (`= {}`) and may copy while the file is closed: what the engine
+// owns of an open file beside it (its rollback journal) hangs on a pointer the
+// engine makes at the first change and frees when the file closes. Cursor slots name a file and two positions in it
 // (the base of the sub-tree the cursor stands in and the entry last reached);
 // every other engine operation names its file and position by a slot number.
 #pragma once
@@ -20,12 +23,19 @@ enum : uint8_t {
   kFileCallerBits = 0xE0,  // not used by the engine; kept as the caller set them
 };
 
+namespace tabulo::engine {
+struct FileJournal;
+}
+
 struct NetFileBlock {
   OSHandle osHandle;
   int32_t fileSerial;
   QVFS* spec;
   int16_t firstCursor;
   uint8_t flags;
+  // The file's rollback journal while it is written (cache/rollback_journal.h):
+  // null until the first change needs it, and again once the file closes.
+  tabulo::engine::FileJournal* journal = nullptr;
 };
 
 // Slot states.

@@ -153,6 +153,55 @@ TEST_F(DatabaseFile, AReaderBesideAWriterSeesItsLastCompletedFlush) {
   LocalFreeId(writer);
 }
 
+// The rollback journal of a file written to is held by the file's own block:
+// none before the first change, one per block from the first change through
+// its flushes, and none left once the file closes; a file open to read never
+// holds one.
+TEST_F(DatabaseFile, EachWrittenFileHoldsItsOwnJournalUntilItCloses) {
+  for (const char* name : {"first.TQ5", "second.TQ5"}) {
+    NetFileBlock made = {};
+    LocalFreeId(CreateFile(name, &made));
+    EXPECT_EQ(made.journal, nullptr) << name;
+  }
+  NetFileBlock first = {}, second = {}, reading = {};
+  const int16_t one = OpenFile("first.TQ5", &first, false);
+  const int16_t two = OpenFile("second.TQ5", &second, false);
+  EXPECT_EQ(first.journal, nullptr);
+  Put(one, {"key"}, "one");
+  EXPECT_EQ(LocalFlushFile(one), kEngineNoErr);
+  ASSERT_NE(first.journal, nullptr);
+  EXPECT_EQ(second.journal, nullptr);  // nothing of the other file's
+  Put(two, {"key"}, "two");
+  EXPECT_EQ(LocalFlushFile(two), kEngineNoErr);
+  ASSERT_NE(second.journal, nullptr);
+  EXPECT_NE(second.journal, first.journal);
+  // Changes after a flush need the flushed images again: the same record goes on.
+  FileJournal* const held = first.journal;
+  Put(one, {"later"}, "again");
+  EXPECT_EQ(FlushFile(&first), kEngineNoErr);
+  EXPECT_EQ(first.journal, held);
+  EXPECT_TRUE(HotJournalExists(first.spec));
+  EXPECT_EQ(LocalClose(one), kEngineNoErr);
+  EXPECT_EQ(first.journal, nullptr);
+  EXPECT_FALSE(HotJournalExists(first.spec));
+  EXPECT_NE(second.journal, nullptr);  // the other file is still open
+  LocalFreeId(one);
+  LocalFreeId(two);
+  EXPECT_EQ(second.journal, nullptr);
+  // A file open to read grows in its cache without a journal record, which
+  // its close would not free.
+  const int16_t read = OpenFile("first.TQ5", &reading, true);
+  EXPECT_EQ(Get(read, {"later"}), "again");
+  for (int n = 0; n < 200; ++n) {
+    const std::string path = testing::PathOf({"more" + std::to_string(n)}), value(300, 'm');
+    int32_t length = int32_t(value.size());
+    // Whether the cache takes it or refuses it, no journal is made.
+    static_cast<void>(LocalPut(read, testing::Bytes(path), testing::Bytes(value), &length));
+  }
+  EXPECT_EQ(reading.journal, nullptr);
+  LocalFreeId(read);
+}
+
 TEST_F(DatabaseFile, ShortAndForeignFilesAreRefused) {
   {
     std::ofstream shortFile(folder_.PathOf("short.TQ5"), std::ios::binary);

@@ -1,4 +1,4 @@
-// Check boxes, buttons and row texts of the access dialogs.
+// Check boxes and buttons of the access dialogs.
 #include "access_dialog_rules.h"
 
 #include "password_document.h"
@@ -96,10 +96,6 @@ Buttons DefineGroupButtons(const GroupButtonFacts& f) {
     buttons.defaultItem = kCreateButton;
   }
   return buttons;
-}
-
-std::string PasswordRowText(int row, bool blank) {
-  return blank ? std::string("(no password)") : "Password " + std::to_string(row);
 }
 
 }  // namespace tabulo::access_dialogs

@@ -1,12 +1,11 @@
 // The rules of the access dialogs that need no window: the privilege word
 // and the eleven check boxes and popup of the define passwords dialog, which
-// buttons each dialog offers and which is its default, and the texts of the
-// password list's rows. Stored passwords cannot be read back, so a selected
+// buttons each dialog offers and which is its default (the texts of the
+// password list's rows are the list's own, password_list.h). Stored passwords cannot be read back, so a selected
 // row shows no text: an empty text with a row selected changes only its
 // privileges, and "an entry has the text" means that the entry accepts it.
 #pragma once
 #include <cstdint>
-#include <string>
 
 namespace tabulo::access_dialogs {
 
@@ -79,8 +78,5 @@ struct GroupButtonFacts {
   bool takenBySelected = false;      // the selected group has it, case ignored
 };
 Buttons DefineGroupButtons(const GroupButtonFacts& facts);
-
-// Row n (from 1) of the password list; a blank password has its own text.
-std::string PasswordRowText(int row, bool blank);
 
 }  // namespace tabulo::access_dialogs

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "access_dialog_rules.h"
 #include "field_list_model.h"
 #include "fields/field_area.h"
 #include "indexes/index_walker.h"
@@ -14,6 +13,7 @@
 #include "list_cells.h"
 #include "list_interaction.h"
 #include "password_entry.h"
+#include "password_list.h"
 #include "records/record_set.h"
 #include "relations/relationships.h"
 #include "relationship_catalog.h"
@@ -288,7 +288,7 @@ void KindText(LMCatalogSource& source, const uint8_t* key, int32_t row, unsigned
       StoreKeyExists(source.walkingCursor, source.currentKey);
       if (!read) return;
       LookForBlankPassword(source);
-      SetText(text, tabulo::access_dialogs::PasswordRowText(row + 1, KeyCompare(key, source.blankKey)));
+      SetText(text, tabulo::passwords::PasswordRowText(row + 1, KeyCompare(key, source.blankKey)));
       return;
     }
     case kLMKindKeyNames:

@@ -3,6 +3,7 @@
 
 #include "access_dialog_rules.h"
 #include "password_document.h"
+#include "password_list.h"
 
 namespace tabulo::access_dialogs {
 namespace {
@@ -83,7 +84,7 @@ TEST(AccessDialogRules, GroupButtonsTable) {
     EXPECT_EQ(b.remove, c.remove);
     EXPECT_EQ(b.defaultItem, c.defaultItem);
   }
-  EXPECT_EQ(PasswordRowText(2, false), "Password 2");
+  EXPECT_EQ(passwords::PasswordRowText(2, false), "Password 2");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // privileges editor and the access overview.
 #include "password_command_seams.h"
 
+#include "access_dialogs_wiring.h"
 #include "password_check_wiring.h"
 #include "subsystem_seams.h"
 
