@@ -129,6 +129,16 @@ activate_dialog() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 }
+# Keys to a window of the program titled like the pattern, focused first,
+# then typed one by one (a modifier typed at full speed can be lost on the
+# way through Wine).
+titled_keys() {
+  local pattern=$1 window
+  shift
+  window=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key --clearmodifiers --delay 150 "$@"
+}
 # Keys to that dialog.
 dialog_keys() {
   activate_dialog "$1"

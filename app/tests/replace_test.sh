@@ -77,13 +77,7 @@ frame=$(program_window frame) || fail "no frame appeared"
 read_strip_geometry "0 record 1 of 12 total 12 subset 0 " || fail "the strip did not show record 1 of 12"
 
 # A dialog of the program by its title, keys typed into it one by one.
-dialog_keys() {
-  local title=$1 dialog
-  shift
-  dialog=$(wait_window "^$title\$" "$pid") || fail "the $title dialog did not open"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool key --clearmodifiers --delay 120 "$@"
-}
+dialog_keys() { titled_keys "^$1\$" "${@:2}"; }
 dialog_type() {
   xdotool type --delay 60 "$1"
 }

@@ -39,12 +39,7 @@ print(sum(amounts), sum(amounts[2:]))
 PY
 )
 
-sort_dialog_keys() {
-  local dialog
-  dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool key --clearmodifiers --delay 150 "$@"
-}
+sort_dialog_keys() { titled_keys '^Sort Records$' "$@"; }
 # Ctrl+S and the keys; waits for the records to be put in their new order.
 sort_with() {
   local reordered

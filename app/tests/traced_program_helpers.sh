@@ -38,16 +38,6 @@ exit_program() {
   frame_menu alt+f x
   wait_exit "$pid" || fail "File > Exit did not end the program"
 }
-# Keys to a window of the program titled like the pattern, focused first,
-# then typed one by one (a modifier typed at full speed can be lost on the
-# way through Wine).
-titled_keys() {
-  local pattern=$1 window
-  shift
-  window=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key --clearmodifiers --delay 150 "$@"
-}
 # The open dialog a definition dialog shows for another file: the file's
 # path typed in, and the dialog's end waited for (the keys that follow go to
 # the dialog it gives back).
