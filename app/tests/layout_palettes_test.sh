@@ -195,12 +195,17 @@ xdotool type --delay 60 "Total #x"
 wait_line "^layout text $typed typed \\[Total #x\\]$" >/dev/null || fail "the keys did not reach the text: $(grep '^layout text' "$log" | tail -1)"
 read -r ch ctop cbottom < <(wait_line "^layout text $typed caret 8 at " | awk '{ print $(NF-2), $(NF-1), $NF }') ||
   fail "the caret did not follow the typed text"
-import -window root "$work/typing.png"
-# The caret's column is dark from its top to its bottom, the column past it light.
-dark=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch))+$((ly + ctop))" +repage -colorspace Gray \
-  -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
-after=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch + 2))+$((ly + ctop))" +repage -colorspace Gray \
-  -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
+# The caret's column is dark from its top to its bottom, the column past it
+# light. The caret blinks: a screenshot taken while it is off is taken again,
+# for a few of its blinks.
+for _ in 1 2 3 4 5 6 7 8; do
+  import -window root "$work/typing.png"
+  dark=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch))+$((ly + ctop))" +repage -colorspace Gray \
+    -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
+  after=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch + 2))+$((ly + ctop))" +repage -colorspace Gray \
+    -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
+  [ "$dark" -eq 0 ] && [ "$after" -eq 0 ] || break
+done
 [ "$dark" -eq $((cbottom - ctop)) ] && [ "$after" -eq 0 ] ||
   fail "no caret at $ch: $dark of $((cbottom - ctop)) pixels dark there, $after past it"
 [ "$(tool_look "$work/typing.png" 2)" = sticky ] || fail "the text tool does not look kept while its text is typed: $(tool_look "$work/typing.png" 2)"
