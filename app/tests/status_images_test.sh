@@ -13,7 +13,8 @@
 #     read off the button's raised edges) where only the shape moved by
 #     (1, 1) lies;
 #  4. the pop-ups' arrows from the arrow strip (bitmap 1380): arrow 1 with
-#     its cell 3 pixels inside the layout pop-up's right edge (R0);
+#     its cell 3 pixels inside the layout pop-up's right edge (R0), and 4
+#     inside the mode pop-up's, which no scroll bar covers;
 #  5. the record book's three rings: image 0 of the ring strip (bitmap
 #     1304) in 5 x 11 boxes centred from top to bottom on the two pages
 #     (R14 and R15) at the places Python computes from the line height, in
@@ -100,6 +101,8 @@ PY
 
 last_log_line '^status arrow images 7 of 17 pixels$' >/dev/null || fail "the program did not read the arrow strip"
 wait_arrow R0 1 3 || fail "the layout pop-up does not show arrow 1"
+# The mode pop-up's arrow, right of the buttons before it, under no scroll bar.
+wait_arrow "bar R28" 1 4 || fail "the mode pop-up does not show arrow 1"
 last_log_line '^status ring images 5 of 11 pixels$' >/dev/null || fail "the program did not read the ring strip"
 # The rings' boxes: s = line height / 13 (at least 1), 5 s rounded half up
 # from the pages' left, the middle less 2 and 5 + 5 s + 2 from their right.

@@ -18,7 +18,7 @@
 #  4. zoom in from 100 gives 150, zoom out twice 75, the percentage 100 and
 #     then 75 again (the percentage box read), F3 150; at 150 the form is wider than
 #     the content: the horizontal scroll bar lies in the bottom bar's row right
-#     of the mode pop-up, and its right arrow moves the Customer field's left
+#     of the mode pop-up (its arrow uncovered), and its right arrow moves the Customer field's left
 #     border 18 pixels left (12 points at 150%); the zoom-in button held
 #     down is drawn sunken (its edges' pixels), raised again with the pointer
 #     moved out, and released there does not zoom;
@@ -147,7 +147,8 @@ read -r btop _ bbottom _ <<<"$(geometry bar R22)"
 read -r _ mleft _ mright <<<"$(geometry bar R28)"
 # It ends at the grow box, which is as wide as the bottom bar is high.
 across_right=$((client_width - bar_height + 2))
-expected="$btop $((width + mright - mleft + 1)) $((bbottom)) $across_right"
+# It starts right of the mode pop-up, whose arrow stays uncovered.
+expected="$btop $((mright + 1)) $((bbottom)) $across_right"
 last_log_line "^browse across bar at $expected\$" >/dev/null ||
   fail "the horizontal bar is not at $expected: $(grep 'across bar' "$log" | tail -1)"
 last_log_line '^browse across range [1-9][0-9]* ' >/dev/null || fail "the form at 150% gives the bar no range"

@@ -430,8 +430,10 @@ StatusRect HorizontalBarPlace(shell::DocRecord* doc) {
   RECT client{};
   ::GetClientRect(static_cast<HWND>(doc->window), &client);
   StatusRect place;
-  place.left = g.width + bar[kModePopupRect - kBarRect].Width() + 1 +
-               (layoutMode ? bar[kPartLabelToggleRect - kBarRect].Width() : 0);
+  // Right of the mode pop-up where it stands (after the last button shown
+  // before it), not at the strip's width plus the pop-up's: the buttons end
+  // past the strip, and a bar from there covered the pop-up's arrow.
+  place.left = bar[kModePopupRect - kBarRect].right + 1;
   place.top = bar[0].top;
   place.bottom = bar[0].bottom;
   place.right = std::max(place.left, int(client.right) - g.barHeight + 2);
