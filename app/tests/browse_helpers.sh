@@ -34,9 +34,12 @@ start_program() {
   : >"$log"
   "$wine_run" "$program" "$@" &
   pid=$!
-  for _ in $(seq 300); do
+  # While the program runs, for up to three minutes (a start on two busy
+  # cores has taken more than one).
+  for _ in $(seq 900); do
     frame=$(frame_window)
     [ -n "$frame" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.2
   done
   fail "no frame appeared"

@@ -223,11 +223,12 @@ keys_to() {
 }
 # The frame (titled "Tabulo Pro", with the document's name while one is
 # open) or an alert (a small window titled "Tabulo Pro"). Waited for as long
-# as the program's start may take on a loaded machine (about a minute).
+# as the program's start may take on a loaded machine (up to three minutes:
+# on two cores shared with seven other tests' one has taken more than one).
 # A second argument names a window passed over (another copy's frame).
 program_window() {
   local kind=$1 except=${2:-}
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     local id
     for id in $(xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null); do
       [ "$id" = "$except" ] && continue
