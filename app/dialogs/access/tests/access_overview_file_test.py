@@ -34,8 +34,15 @@ def winpath(path):
 
 def run_case(name, variable, path):
     environment = dict(os.environ, **{variable: winpath(path)})
-    return subprocess.run([wine_run, tests, f"--gtest_filter=AccessDialogs.{name}"], env=environment,
-                          capture_output=True, text=True)
+    try:
+        # A run that hangs is named here rather than ending the test at its
+        # limit with nothing said (seen once on two busy cores).
+        return subprocess.run([wine_run, tests, f"--gtest_filter=AccessDialogs.{name}"], env=environment,
+                              capture_output=True, text=True, timeout=200)
+    except subprocess.TimeoutExpired as hung:
+        output = hung.stdout.decode(errors="replace") if isinstance(hung.stdout, bytes) else (hung.stdout or "")
+        print(f"FAIL: the run of {name} did not end in 200 s:\n{output[-2000:]}")
+        sys.exit(1)
 
 
 with tempfile.TemporaryDirectory() as folder:
