@@ -319,7 +319,9 @@ read -r ctop cleft cbottom cright <<<"$copy"
 click $((lx + (cleft + cright) / 2)) $((ly + (ctop + cbottom) / 2))
 frame_menu alt+a l
 wait_line '^layout arrange 3 ' >/dev/null || fail "Arrange > Lock did not lock the copy"
-xdotool click --delay 80 1
+# Two clicks of their own: the menu between the select and one click may
+# outlast the double-click time on a busy machine.
+xdotool click --repeat 2 --delay 80 1
 wait_line '^ole verb refused: read-only' >/dev/null || fail "a double click on the locked copy was not refused"
 # Alert 3406's text: the fourth of the layout alerts' list (1234) in the resources.
 locked_text=$(python3 - "$here/../../platform/resources/alert_resources.rc" <<'EOF'
