@@ -302,20 +302,30 @@ check_note() {
 }
 check_note "$reader_word" "$reader_note" 1
 
-# Record 1 of the host's file in the guest's window.
+# Record 1 of the host's file in the guest's window. Its fields come from
+# the host as they are drawn: a screenshot that does not show them all yet
+# is taken again, for about ten seconds. (The pause lets the guest's window
+# trace its drawing, whose place the last "browse drawn" line then gives.)
 sleep 1
 read -r x y w h < <(content_at 1) || fail "the guest's window was not drawn"
 grep -q '^browse record 1 of 25 view form' "$log" || fail "the guest's window is not on record 1 of 25"
 grep -q '  Customer = Grace Hopper$' "$work/records.txt" || fail "the host's record 1 was not changed"
 shot=$work/guest.png
-import -window root "$shot" || fail "no screenshot"
 python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" >"$work/expected.txt" ||
   fail "no expected values"
 [ "$(wc -l <"$work/expected.txt")" -ge 5 ] || fail "too few expected values: $(cat "$work/expected.txt")"
-while IFS='|' read -r box value; do
-  read_box "$shot" "$box" >/dev/null || fail "tesseract failed"
-  grep -qF -- "$value" "$work/field.txt" || fail "'$value' of the host's record 1 not read at $box: $(cat "$work/field.txt")"
-done <"$work/expected.txt"
+unread=""
+for _ in $(seq 10); do
+  import -window root "$shot" || fail "no screenshot"
+  unread=""
+  while IFS='|' read -r box value; do
+    read_box "$shot" "$box" >/dev/null || fail "tesseract failed"
+    grep -qF -- "$value" "$work/field.txt" || { unread="'$value' of the host's record 1 not read at $box: $(cat "$work/field.txt")"; break; }
+  done <"$work/expected.txt"
+  [ -z "$unread" ] && break
+  sleep 1
+done
+[ -z "$unread" ] || fail "$unread"
 echo "ok   tesseract reads record 1 of the host's file as tqdb records gives it"
 
 # The host's message reaches the guest: dialog 2560 names the host and
