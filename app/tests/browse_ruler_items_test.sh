@@ -80,6 +80,7 @@ gap=$(( ($(oracle right 2 "$sx" "$sy" "$library") + $(oracle left 8 "$sx" "$sy" 
 opened=$(grep -c '^paragraph-dialog open ' "$log")
 xdotool mousemove --sync "$gap" "$gap_v" click --repeat 2 --delay 80 1
 wait_count '^paragraph-dialog open ' $((opened + 1)) || fail "a double click beside the items did not open the paragraph dialog"
+focus_dialog Paragraph || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
 wait_line '^text-ruler dialog paragraph ' >/dev/null || fail "the paragraph dialog did not come back to the strip"
 # Given to the frame as a window manager would: with none, Wine hands the X

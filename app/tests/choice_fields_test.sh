@@ -588,11 +588,13 @@ tone_becomes() {
   return 1
 }
 tone_becomes light || fail "the portal's down arrow is $(arrow_tone) above its triangle, not light"
+# Every count is taken before the press: the program can trace the press
+# before a count taken after the mouse went down is read.
 arrow_changes=$(count_of '^browse portal 12 scroll arrow 21 ')
+presses=$(count_of '^browse portal 12 scroll arrow 21 pressed')
 to_second=$(count_of '^browse portal 12 first row 2$')
 xdotool mousemove --sync $((x + ah)) $((y + av - 5)) mousedown 1
-wait_more '^browse portal 12 scroll arrow 21 pressed' "$(count_of '^browse portal 12 scroll arrow 21 pressed')" ||
-  fail "holding the portal's down arrow did not press it"
+wait_more '^browse portal 12 scroll arrow 21 pressed' "$presses" || fail "holding the portal's down arrow did not press it"
 wait_more '^browse portal 12 first row 2$' "$to_second" || fail "the held down arrow did not scroll the portal to row 2"
 tone_becomes dark || fail "the held down arrow of the portal is $(arrow_tone), not drawn pressed"
 xdotool mouseup 1

@@ -196,7 +196,7 @@ paragraph_runs=$((paragraph_runs + 1))
 wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "a double click on the marker did not open the paragraph dialog"
 wait_line '^paragraph-dialog open ' | grep -q ' left 0.75 first 0.00 right 0.25 ' ||
   fail "the dialog did not show the dragged indent: $(wait_line '^paragraph-dialog open ')"
-dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
+focus_dialog Paragraph || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
 wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
 
@@ -266,7 +266,7 @@ wait_line '^text-format-dialog paragraph ' | grep -qE ' size 14 style 0x0300 ' |
   fail "Paragraph did not keep the format shown: $(wait_line '^text-format-dialog paragraph ')"
 paragraph_runs=$((paragraph_runs + 1))
 wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Paragraph did not lead on to the paragraph dialog"
-dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
+focus_dialog Paragraph || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
 wait_count '^paragraph-dialog cancel applied 0$' 3 || fail "Escape did not cancel the paragraph dialog"
 xdotool key --clearmodifiers KP_Enter

@@ -61,6 +61,7 @@ paragraph_dialog() {
   dialog=$(wait_window '^Paragraph$' "$pid") || fail "no Paragraph window showed"
   # Out of the field's way, so that Apply's result can be seen.
   xdotool windowmove --sync "$dialog" 520 300 2>/dev/null
+  focus_dialog Paragraph || fail "the paragraph dialog did not take the focus"
 }
 # Waits until tesseract reads $1 in the focused window (the whole screen
 # when none has the focus), enlarged twice; what it read last is in $alert.
@@ -79,6 +80,14 @@ screen_reads() {
     sleep 0.2
   done
   return 1
+}
+# Gives the dialog titled $1 the X focus (Wine's own request for it can go
+# unanswered on a loaded machine) and waits until it has it.
+focus_dialog() {
+  local dialog
+  dialog=$(wait_window "^$1\$" "$pid") || return 1
+  focus_window "$dialog"
+  dialog_focused "$1"
 }
 # Waits until the window named $1 has the focus.
 dialog_focused() {

@@ -127,8 +127,13 @@ activate_dialog() {
   xdotool windowraise "$dialog"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  focus_window "$dialog"
 }
+# Gives the window $1 (an id) the X focus. Without a window manager only
+# Wine asks for the focus of a window it shows, and on a loaded machine
+# that request has been seen to go unanswered: a dialog shown without the
+# focus for half a minute, its keys going to the window under the pointer.
+focus_window() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 # Keys to a window of the program titled like the pattern, focused first,
 # then typed one by one (a modifier typed at full speed can be lost on the
 # way through Wine).
@@ -136,7 +141,7 @@ titled_keys() {
   local pattern=$1 window
   shift
   window=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  focus_window "$window"
   xdotool key --clearmodifiers --delay 150 "$@"
 }
 # Keys to that dialog.
@@ -218,7 +223,7 @@ key_until_window() {
 keys_to() {
   local id=$1
   shift
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  focus_window "$id"
   xdotool key --clearmodifiers "$@"
 }
 # The frame (titled "Tabulo Pro", with the document's name while one is

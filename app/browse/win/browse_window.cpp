@@ -661,8 +661,10 @@ bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) 
           return ScrollBarPartsOf(bar, arrow, value, maximum);
         },
         [&] {
-          ScrollPortalTo(w, i, r, w.values->PortalFirstRow(i) + rows);
-          Redraw(doc);
+          // Held at an end of the records, a step scrolls nothing and the window is left as drawn.
+          const int32_t before = w.values->PortalFirstRow(i);
+          ScrollPortalTo(w, i, r, before + rows);
+          if (w.values->PortalFirstRow(i) != before) Redraw(doc);
         },
         [&](ScrollBarHit pressed) {
           w.values->SetPortalArrowPressed(i, pressed);
