@@ -59,12 +59,6 @@ bool EditedRulerText(shell::DocRecord* doc, BrowseRulerText* text) {
   return true;
 }
 
-// The items' row at the strip's top, over the field being edited.
-RulerItemsPlace ItemsPlace(const shell::DocRecord* doc) {
-  return RulerItemsPlace{static_cast<HWND>(doc->window), POINT{doc->contentRect.left, 0},
-                         doc->contentRect.right - doc->contentRect.left};
-}
-
 class BrowseItems : public RulerItemsWindow {
  public:
   explicit BrowseItems(shell::DocRecord* doc) : doc_(doc) {}
@@ -130,7 +124,7 @@ void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* p
   }
   ::ReleaseDC(window, dc);
   BrowseItems items(doc);
-  DrawRulerItems(ItemsPlace(doc), items.Shown());
+  DrawRulerItems(RulerItemsAtContentTop(doc), items.Shown());
 }
 
 // For the tests: the window's corner on the screen, the band and where
@@ -191,7 +185,7 @@ bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   if (doc == nullptr || strip == 0 || y < 0 || y >= strip || x < doc->contentRect.left || x >= doc->contentRect.right)
     return false;
   BrowseItems items(doc);
-  if (RulerItemsPress(doc, ItemsPlace(doc), items, x, y, modifiers)) return true;
+  if (RulerItemsPress(doc, RulerItemsAtContentTop(doc), items, x, y, modifiers)) return true;
   BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return true;
   BrowseStrip surface(doc);

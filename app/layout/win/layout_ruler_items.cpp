@@ -21,11 +21,6 @@ bool Shown(const shell::DocRecord* doc) {
          (layout::RulerMaskOf(doc->mode, doc->docFlags, 0) & layout::kTextRulerBit) != 0;
 }
 
-RulerItemsPlace PlaceOf(const shell::DocRecord* doc) {
-  return RulerItemsPlace{static_cast<HWND>(doc->window), POINT{doc->contentRect.left, 0},
-                         doc->contentRect.right - doc->contentRect.left};
-}
-
 class LayoutItems : public RulerItemsWindow {
  public:
   explicit LayoutItems(shell::DocRecord* doc) : doc_(doc) {}
@@ -58,13 +53,13 @@ class LayoutItems : public RulerItemsWindow {
 void DrawLayoutRulerItems(shell::DocRecord* doc) {
   if (!Shown(doc) || browse::TextRulerStripHeight(doc) != doc->contentRect.top) return;
   LayoutItems items(doc);
-  DrawRulerItems(PlaceOf(doc), items.Shown());
+  DrawRulerItems(RulerItemsAtContentTop(doc), items.Shown());
 }
 
 bool LayoutRulerItemsClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   if (!Shown(doc)) return false;
   LayoutItems items(doc);
-  return RulerItemsPress(doc, PlaceOf(doc), items, x, y, modifiers);
+  return RulerItemsPress(doc, RulerItemsAtContentTop(doc), items, x, y, modifiers);
 }
 
 }  // namespace tabulo::app

@@ -15,6 +15,12 @@
 #include "xresource.h"
 
 namespace tabulo::app {
+
+RulerItemsPlace RulerItemsAtContentTop(const shell::DocRecord* doc) {
+  return RulerItemsPlace{static_cast<HWND>(doc->window), POINT{doc->contentRect.left, 0},
+                         doc->contentRect.right - doc->contentRect.left};
+}
+
 namespace {
 
 using namespace layout;

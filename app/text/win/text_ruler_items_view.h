@@ -45,6 +45,9 @@ struct RulerItemsPlace {
   POINT corner{0, 0};
   int width = 0;
 };
+// The strip across the top of a document window's content, the place both
+// layout mode's and a browse window's take.
+RulerItemsPlace RulerItemsAtContentTop(const shell::DocRecord* doc);
 
 // The strip's height: the items' row.
 int RulerItemsHeight();
